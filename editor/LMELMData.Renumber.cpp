@@ -12,23 +12,6 @@
 
 namespace lectara {
 
-namespace {
-
-// The lines of First..Last that can show a number (a marker, a sequence item, a document held
-// in an item): text shows none, and its lines keep their pixels. A root document stops at the
-// window's bottom.
-void InvalidateNumberLines(TCustomLMFormattedData& Data, int32_t First, int32_t Last) {
-  const bool root = Data.GetAbsoluteRootData() == &Data;
-  const int64_t bottom = int64_t{Data.GetVOffs()} + Data.GetHeight();
-  for (int32_t i = First; i <= Last; ++i) {
-    const TCustomLMItemInfo* item = Data.GetItem(i);
-    if (root && item->DrawItemNo >= 0 && Data.GetLineTopAt(item->DrawItemNo) >= bottom) return;
-    if (item->StyleNo < 0) Data.InvalidateItems(i, i);
-  }
-}
-
-}  // namespace
-
 void TLMEditLMData::PrepareForUpdateRangeAfterMarkersOrSeq(
     int32_t StartNo, int32_t EndNo, bool ForDeletion, int32_t& FirstItemNo,
     int32_t& LastMarkerIndex, int32_t& LastSeqIndex, std::unique_ptr<TLMIntegerList>& ListNos,
@@ -116,10 +99,7 @@ void TLMEditLMData::UpdateAfterMarkersOrSeq(int32_t FirstItemNo, int32_t LastMar
   int32_t first = 0, last = 0;
   ExpandToParasNonHidden(FirstItemNo + 1, m, first, last);
   Do_ReformateRange(first, last, false);
-  // Of the range, only the paragraphs whose new numbers change their lines.
-  RelayoutRenumbered(*this, first, last);
-  // The others show new numbers in the lines they keep.
-  InvalidateNumberLines(*this, first, last);
+  RelayoutRenumberedRange(*this, first, last);
 }
 
 void TLMEditLMData::UpdateRangeAfterMarkersOrSeq(int32_t StartNo, int32_t EndNo) {

@@ -97,9 +97,6 @@ void TLMEditLMData::ApplyParaStyle(int32_t ParaStyleNo, TLMEStyleConversionType 
   if (Recursive)
     for (int32_t i = subFirst; i <= subLast; ++i)
       GetItem(i)->ApplyStyleConversionToSubLMDatas(ParaStyleNo, false, ConvType);
-  // A partial layout repaints the paragraphs it lays out; a style that changed nothing
-  // repaints nothing.
-  bool repaint = false;
   if (changed) {
     int32_t startDI = 0, endDI = 0, dummy = 0;
     Item2DrawItem(first, GetOffsBeforeItem(first), startDI, dummy, lmdpBetterBelow);
@@ -108,8 +105,7 @@ void TLMEditLMData::ApplyParaStyle(int32_t ParaStyleNo, TLMEStyleConversionType 
     State.Include(lmstInvalidSelection);
     {
       const TLMScopeExit valid([this] { State.Exclude(lmstInvalidSelection); });
-      repaint = full || startDI < 0 || endDI < 0;
-      if (repaint)
+      if (full || startDI < 0 || endDI < 0)
         Format(false, false);
       else
         FormatParas(startDI, endDI, 0);
@@ -124,10 +120,10 @@ void TLMEditLMData::ApplyParaStyle(int32_t ParaStyleNo, TLMEStyleConversionType 
       }
     }
   }
-  if (repaint) Invalidate();
   ChangeCaret(false, true, false, true);
   DoAfterFormatAndCaretPositioning(true);
   if (CallOnChange) Change();
+  Invalidate();
 }
 
 // ---- Text styles ----

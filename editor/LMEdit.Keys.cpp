@@ -174,11 +174,11 @@ void TCustomLumetraEdit::KeyDown(uint16_t& key, TShiftState shift) {
       if (ctrl && HandleAllocated()) ::PostMessageW(GetHandle(), WM_CHAR, VK_TAB, 0);
       break;
     case VK_RETURN:
-      // The paragraphs laid out again repainted what the key changed (the lines moved below
-      // them and renumbered list items among it).
       if (!(sh && FEditorOptions.Contains(lmoDoNotWantShiftReturns)) && BeforeChange(false) &&
-          OnEnterPress_(sh))
+          OnEnterPress_(sh)) {
         Change();
+        data.Refresh();
+      }
       key = 0;
       return;
     case VK_PRIOR:

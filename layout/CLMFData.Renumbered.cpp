@@ -240,6 +240,37 @@ int32_t FindLaidOutItemOrHolder(TCustomLMFormattedData& Data, int32_t From,
   return n >= 0 ? n : Data.FindItemOrHolder(From, Item);
 }
 
+void RelayoutRenumberedRange(TCustomLMFormattedData& Data, int32_t First, int32_t Last) {
+  const int32_t count = Data.GetItemCount();
+  if (count == 0 || Data.DrawItems->Count() == 0) return;
+  First = std::clamp(First, 0, count - 1);
+  Last = std::clamp(Last, First, count - 1);
+  Data.ExpandToParasNonHidden(First, Last, First, Last);
+  // A holder keeps the layouts of the documents it holds while their content stays, and a new
+  // number is no change of their content: told, they are laid out again with their holder.
+  std::vector<int32_t> holders;
+  const auto every = [](TCustomLMFormattedData&, auto*) { return true; };
+  if (TLMMarkerList* markers = Data.GetMarkers(false))
+    FindHolders(Data, markers, First, Last, {0, markers->Count()}, every, holders);
+  if (TLMSeqList* seqs = Data.GetSeqList(false))
+    FindHolders(Data, seqs, First, Last, {0, seqs->Count()}, every, holders);
+  // A number of another width changes the minimal width of its paragraph, and the widest
+  // paragraph gives the document its width: a part laid out would keep the old width.
+  if (DocumentWidthChangesWith(Data, {{First, Last}})) {
+    Data.Format(false, false);
+    Data.Invalidate();
+    return;
+  }
+  int32_t s = -1, e = -1;
+  Data.Item2FirstDrawItem(First, s);
+  Data.Item2LastDrawItem(Last, e);
+  if (s < 0 || e < s) return;
+  // An item that shows nothing (a list marker alone on its line) maps to the next draw item,
+  // which may lie inside a paragraph beyond the range: the pass lays out whole paragraphs.
+  Data.AdjustDrawItemsForFormatParas(s, e, 0);
+  Data.FormatParasExact(s, e, 0, true);
+}
+
 void RelayoutRenumbered(TCustomLMFormattedData& Data, int32_t First, int32_t Last) {
   const int32_t count = Data.GetItemCount();
   if (count == 0 || Data.DrawItems->Count() == 0) return;

@@ -19,6 +19,12 @@ class TCustomLMItemInfo;
 // canvas change since it was made).
 void RelayoutRenumbered(TCustomLMFormattedData& Data, int32_t First, int32_t Last);
 
+// Lays out again the paragraphs of items First..Last (widened to whole paragraphs) after their
+// numbers changed, all of them. The documents their items hold (a table's cells) that show
+// numbers are laid out again with them, and the whole document is laid out where the new
+// numbers change its width. Nothing for an unformatted document.
+void RelayoutRenumberedRange(TCustomLMFormattedData& Data, int32_t First, int32_t Last);
+
 // The number of Item among Data's items from From on, or of the item holding it (a table whose
 // cell holds it); -1 when none. Found through Item's draw item where the layout placed it,
 // else by searching the items.

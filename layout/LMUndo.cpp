@@ -241,8 +241,6 @@ void TLMUndoInfos::PerformUndo(TCustomLMFormattedData* LMData, bool Reformat) {
     if (!adjustmentOff) root->State.Exclude(lmstNoStyleTemplateAdustment);
   });
   if (Count() == 0) return;
-  // A selection shown before goes with the undo: its highlight is repainted.
-  const bool selectionShown = LMData->SelectionExists(false, true);
   LMData->Deselect(nullptr, true);
   // The range the records touch. Records are undone from the last, each on the document
   // as the later ones left it, and each names items in that numbering. So the range is kept
@@ -255,7 +253,6 @@ void TLMUndoInfos::PerformUndo(TCustomLMFormattedData* LMData, bool Reformat) {
   // widened where a later record adds or removes items before their end).
   int64_t renumberedLo = INT64_MAX, renumberedHi = -1;
   bool unplaced = false;  // items added or removed by a record that names no range
-  bool unnamed = false;   // a record named no range (what it changed may lie anywhere)
   bool format = false, styles = false, super = false;
   for (int i = Count() - 1; i >= 0; --i) {
     TLMUndoInfo* info = GetInfo(i);
@@ -265,7 +262,6 @@ void TLMUndoInfos::PerformUndo(TCustomLMFormattedData* LMData, bool Reformat) {
     int32_t s = 0, e = 0;
     const int32_t a = info->ItemsAdded();
     if (!info->SetItemsRange(s, e, LMData)) {
-      unnamed = true;
       // No range, and items come or go, or every line moves (a margin): the whole document.
       if (a != 0 || info->RequiresFullReformat1(LMData)) unplaced = true;
     } else if (info->OnlyRenumbered()) {
@@ -359,8 +355,6 @@ void TLMUndoInfos::PerformUndo(TCustomLMFormattedData* LMData, bool Reformat) {
   recorder.LaterSetBackLiveSpellingTo(s, 0, false);
   clearFlag.Dismiss();
   if (!adjustmentOff) root->State.Exclude(lmstNoStyleTemplateAdustment);
-  // Whether the paragraphs laid out again repaint all the group changed on the screen.
-  bool repaintedInPart = false;
   if (Reformat && format) {
     // Styles changed lay out every line (and the tables' cells) again while the document's
     // width may stay: a part would keep what the old styles measured.
@@ -368,8 +362,6 @@ void TLMUndoInfos::PerformUndo(TCustomLMFormattedData* LMData, bool Reformat) {
       LMData->Format(styles, false);  // nothing measured before the styles may be kept
     } else {
       LMData->FormatParas(startDI, endDI, itemsAdded);
-      // Numbers renumbered elsewhere are repainted with the window.
-      repaintedInPart = !unnamed && !selectionShown && !styles && !super && renumberedHi < 0;
       if (renumberedHi >= 0)
         RelayoutRenumbered(*LMData, SaturateToInt32(std::max<int64_t>(renumberedLo, 0)),
                            SaturateToInt32(renumberedHi));
@@ -378,9 +370,7 @@ void TLMUndoInfos::PerformUndo(TCustomLMFormattedData* LMData, bool Reformat) {
   if ((Reformat || !format) && !LMData->GetInplaceEditor() && CaretItemNo >= 0 && CaretItemNo < LMData->GetItemCount() &&
       LMData->DrawItems->Count() > 0 && LMData->GetItem(CaretItemNo)->DrawItemNo >= 0)
     LMData->DoSetSelectionBounds(CaretItemNo, CaretOffs, CaretItemNo, CaretOffs, false);
-  // The layout invalidated the lines it changed and what moved below them; the whole window
-  // again costs a paint of every line in it after each undo.
-  if (!repaintedInPart) LMData->Invalidate();
+  LMData->Invalidate();
   if (super)
     if (auto* abs = dynamic_cast<TCustomLMFormattedData*>(root); abs && abs != LMData)
       abs->Format(false, false);

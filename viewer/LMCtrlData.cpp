@@ -96,46 +96,6 @@ struct TBandPaint {
 };
 TBandPaint BandPaint;
 
-// The rows of Clip (its top and bottom, in the context's logical units) that the context's
-// paint region covers, in spans from the top down; Clip's own rows when the context has no
-// such region or it leaves no gap of at least Gap rows. A paint after two changes far apart
-// (a line changed, and the lines below it moved) has a region of two bands whose bounding box
-// is most of the window.
-std::vector<std::pair<int32_t, int32_t>> PaintSpans(HDC DC, const TRect& Clip, int32_t Gap) {
-  std::vector<std::pair<int32_t, int32_t>> spans{{Clip.Top, Clip.Bottom}};
-  HRGN region = ::CreateRectRgn(0, 0, 0, 0);
-  if (!region) return spans;
-  const TLMScopeExit free([region] { ::DeleteObject(region); });
-  POINT origin{};
-  // The system region is in screen coordinates (a memory context has none).
-  if (::GetRandomRgn(DC, region, SYSRGN) != 1 || !::GetDCOrgEx(DC, &origin)) return spans;
-  ::OffsetRgn(region, -origin.x, -origin.y);
-  const DWORD size = ::GetRegionData(region, 0, nullptr);
-  if (size < sizeof(RGNDATAHEADER)) return spans;
-  std::vector<uint8_t> block(size);
-  auto* data = reinterpret_cast<RGNDATA*>(block.data());
-  if (::GetRegionData(region, size, data) != size || data->rdh.nCount < 2) return spans;
-  const auto* rects = reinterpret_cast<const RECT*>(data->Buffer);
-  std::vector<std::pair<int32_t, int32_t>> rows;
-  for (DWORD i = 0; i < data->rdh.nCount; ++i) {
-    POINT corners[2] = {{rects[i].left, rects[i].top}, {rects[i].right, rects[i].bottom}};
-    ::DPtoLP(DC, corners, 2);
-    const int32_t top = std::max<int32_t>(std::min(corners[0].y, corners[1].y), Clip.Top);
-    const int32_t bottom = std::min<int32_t>(std::max(corners[0].y, corners[1].y), Clip.Bottom);
-    if (top < bottom) rows.emplace_back(top, bottom);
-  }
-  std::sort(rows.begin(), rows.end());
-  std::vector<std::pair<int32_t, int32_t>> merged;
-  for (const auto& r : rows) {
-    if (!merged.empty() && r.first <= merged.back().second + Gap)
-      merged.back().second = std::max(merged.back().second, r.second);
-    else
-      merged.push_back(r);
-  }
-  if (merged.size() >= 2) spans = std::move(merged);
-  return spans;
-}
-
 }  // namespace
 
 bool HyperlinkPaintedInLastBand(const TLMControlData* Painter, TCustomLMData* LMData,
@@ -171,40 +131,36 @@ void TLMControlData::PaintBuffered() {
   TLMScopeExit bandsDone([&] { std::swap(outer, BandPaint); });
   // Each band is painted as a paint of its own rectangle would be, from the same state of
   // the device context; a band that fails keeps what it painted and the next bands are
-  // still painted. Parts of the clip that nothing asked to paint (between two lines changed
-  // far apart) are left out.
-  bool first = true;
-  for (const auto& [from, to] : PaintSpans(target, clip, 32))
-    for (int32_t top = from; top < to; top += rows) {
-      const TRect band{clip.Left, top, clip.Right, std::min(to, top + rows)};
-      // A new span is a paint of its own: a link is reported again there.
-      if (top == from) BandPaint.Links.clear();
-      BandPaint.LastLinks.swap(BandPaint.Links);
-      BandPaint.Links.clear();
-      // What nothing paints stays as in a new bitmap (black), not the band above.
-      if (!first) ::PatBlt(buffer.DC(), 0, 0, band.Width(), rows, BLACKNESS);
-      first = false;
-      const int savedState = ::SaveDC(buffer.DC());
-      {
-        TBorrowedCanvas memCanvas(buffer.DC());
-        try {
-          PaintLayers(memCanvas, band);
-        } catch (const Exception& e) {
-          if (!errorFlag) message = e.Message();
-          errorFlag = true;
-        } catch (const std::exception& e) {
-          if (!errorFlag) message = Utf8ToWide(e.what());
-          errorFlag = true;
-        } catch (...) {
-          // A foreign object: no message to show, but painting must not end the host.
-          if (!errorFlag) message = L"unknown error";
-          errorFlag = true;
-        }
+  // still painted. The whole clip rectangle is painted, also the rows between two parts of
+  // the update region far apart: items and style-drawing handlers see every row the paint
+  // covers, and the window's own clipping keeps the rows outside the region as they were.
+  for (int32_t top = clip.Top; top < clip.Bottom; top += rows) {
+    const TRect band{clip.Left, top, clip.Right, std::min(clip.Bottom, top + rows)};
+    BandPaint.LastLinks.swap(BandPaint.Links);
+    BandPaint.Links.clear();
+    // What nothing paints stays as in a new bitmap (black), not the band above.
+    if (top != clip.Top) ::PatBlt(buffer.DC(), 0, 0, band.Width(), rows, BLACKNESS);
+    const int savedState = ::SaveDC(buffer.DC());
+    {
+      TBorrowedCanvas memCanvas(buffer.DC());
+      try {
+        PaintLayers(memCanvas, band);
+      } catch (const Exception& e) {
+        if (!errorFlag) message = e.Message();
+        errorFlag = true;
+      } catch (const std::exception& e) {
+        if (!errorFlag) message = Utf8ToWide(e.what());
+        errorFlag = true;
+      } catch (...) {
+        // A foreign object: no message to show, but painting must not end the host.
+        if (!errorFlag) message = L"unknown error";
+        errorFlag = true;
       }
-      ::RestoreDC(buffer.DC(), savedState);
-      ::BitBlt(target, band.Left, band.Top, band.Width(), band.Height(), buffer.DC(), 0, 0,
-               SRCCOPY);
     }
+    ::RestoreDC(buffer.DC(), savedState);
+    ::BitBlt(target, band.Left, band.Top, band.Width(), band.Height(), buffer.DC(), 0, 0,
+             SRCCOPY);
+  }
   if (errorFlag) {
     TFont& font = canvas->GetFont();
     font.SetName(L"Arial");

@@ -2,7 +2,9 @@
 // and that part must be all that changed. The window's pixels after the edit (and the paint
 // of whatever the edit left invalid) are compared with its pixels after a repaint of all of it.
 // A paragraph laid out again is repainted from 10 pixels above it to 10 pixels below it, and
-// when the lines below it move, down to the window's bottom.
+// when the lines below it move, down to the window's bottom. Enter, an undo and a paragraph
+// style (also the one a join of two paragraphs applies again) repaint the whole window, Enter
+// at once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -289,9 +291,10 @@ int64_t BandTop(TRepaintDoc& t, int32_t ItemNo) {
   return int64_t{d.GetLineBottomAt(s - 1)} - d.GetVOffs() - 10;
 }
 
-// A key whose layout moves the lines below its paragraph repaints from 10 pixels above the
+// An edit whose layout moves the lines below its paragraph repaints from 10 pixels above the
 // paragraph down to the window's bottom: the lines that only moved are painted again where
-// they now stand. Nothing above the paragraph is painted.
+// they now stand. Nothing above the paragraph is painted. (Enter's key repaints the whole
+// window besides: its split is made here without the key.)
 TEST(Repaint, AKeyThatMovesTheLinesBelowRepaintsDownToTheWindowsBottom) {
   const struct {
     const char* Name;
@@ -299,16 +302,9 @@ TEST(Repaint, AKeyThatMovesTheLinesBelowRepaintsDownToTheWindowsBottom) {
     int32_t ParaItem;  // the first item of the paragraph the layout starts with
     TEdit Prepare, Key;
   } rows[] = {
-      {"Enter inside the third paragraph", false, 2,
+      {"a paragraph split inside the third paragraph", false, 2,
        [](TRepaintDoc& t) { t.F.Data().SetCaretToItemPos(2, 3); },
-       [](TRepaintDoc& t) { t.Key(VK_RETURN); }},
-      {"BackSpace joining the fourth paragraph to the third", false, 2,
-       [](TRepaintDoc& t) { t.F.Data().SetCaretToItemPos(3, 1); },
-       [](TRepaintDoc& t) { t.Key(VK_BACK); }},
-      // Delete lays out the paragraphs around the caret's line.
-      {"Delete joining the third and fourth paragraphs", false, 1,
-       [](TRepaintDoc& t) { t.F.Data().SetCaretToItemPos(2, t.F.Data().GetOffsAfterItem(2)); },
-       [](TRepaintDoc& t) { t.Key(VK_DELETE); }},
+       [](TRepaintDoc& t) { ASSERT_TRUE(t.F.Data().OnEnterPress_(false, false)); }},
       {"typing that wraps the second paragraph onto a new line", false, 1,
        [](TRepaintDoc& t) { t.F.Data().SetCaretToItemPos(1, t.F.Data().GetOffsAfterItem(1)); },
        [](TRepaintDoc& t) {
@@ -316,14 +312,14 @@ TEST(Repaint, AKeyThatMovesTheLinesBelowRepaintsDownToTheWindowsBottom) {
            ::SendMessageW(t.Window(), WM_CHAR, c, 0);
        }},
       // Shown at the window's top: the numbers below change, and the lines move.
-      {"Enter in a numbered paragraph", true, 4,
+      {"a split in a numbered paragraph", true, 4,
        [](TRepaintDoc& t) {
          TLMEditLMData& d = t.F.Data();
          d.SetCaretToItemPos(5, d.GetOffsAfterItem(5));
          t.F.Editor->ScrollTo(d.GetLineTopAt(d.GetItem(4)->DrawItemNo) - 30);
          d.SetCaretToItemPos(5, d.GetOffsAfterItem(5));
        },
-       [](TRepaintDoc& t) { t.Key(VK_RETURN); }},
+       [](TRepaintDoc& t) { ASSERT_TRUE(t.F.Data().OnEnterPress_(false, false)); }},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.Name);
@@ -384,18 +380,96 @@ TEST(Repaint, ACharacterThatKeepsTheHeightRepaintsItsParagraphsBand) {
   t.ExpectShownAsFull("typing");
 }
 
-// An undo of a keystroke changes only its paragraph (and those beside it, laid out with it):
-// it repaints them, not the window.
-TEST(Repaint, AnUndoOfAKeystrokeRepaintsItsParagraphsNotTheWindow) {
-  TRepaintDoc t(true);
-  t.F.Data().SetCaretToItemPos(0, 12);
-  t.Key('X');
+// Enter, an undo or redo (also of one keystroke), a paragraph style (also one the paragraph
+// already has) and a key joining two paragraphs (which applies the paragraph style again)
+// repaint the whole window, however little of it their layout changed. Enter repaints it at
+// once: nothing is left to paint when its key message returns.
+TEST(Repaint, EnterUndoAndParagraphStylesRepaintTheWholeWindow) {
+  const struct {
+    const char* Name;
+    bool AtOnce;  // painted before the key's message returns
+    TEdit Prepare, Edit;
+  } rows[] = {
+      {"Enter inside the third paragraph", true,
+       [](TRepaintDoc& t) { t.F.Data().SetCaretToItemPos(2, 3); },
+       [](TRepaintDoc& t) { ::SendMessageW(t.Window(), WM_KEYDOWN, VK_RETURN, 1); }},
+      {"Shift+Enter at the end of the third paragraph", true,
+       [](TRepaintDoc& t) { t.F.Data().SetCaretToItemPos(2, t.F.Data().GetOffsAfterItem(2)); },
+       [](TRepaintDoc& t) {
+         const test::TModifierState shift(test::TKeyMods{false, true, false});
+         ::SendMessageW(t.Window(), WM_KEYDOWN, VK_RETURN, 1);
+       }},
+      {"Enter in a numbered paragraph", true,
+       [](TRepaintDoc& t) { t.F.Data().SetCaretToItemPos(5, 4); },
+       [](TRepaintDoc& t) { ::SendMessageW(t.Window(), WM_KEYDOWN, VK_RETURN, 1); }},
+      {"an undo of a keystroke", false,
+       [](TRepaintDoc& t) {
+         t.F.Data().SetCaretToItemPos(0, 12);
+         t.Key('X');
+       },
+       [](TRepaintDoc& t) { t.Key('Z', true); }},
+      {"a redo of a keystroke", false,
+       [](TRepaintDoc& t) {
+         t.F.Data().SetCaretToItemPos(0, 12);
+         t.Key('X');
+         t.Key('Z', true);
+       },
+       [](TRepaintDoc& t) { test::PressKey(t.Window(), 'Z', test::TKeyMods{true, true, false}); }},
+      {"a paragraph style on the third paragraph", false,
+       [](TRepaintDoc& t) { t.F.Data().SetCaretToItemPos(2, 3); },
+       [](TRepaintDoc& t) { t.F.Editor->ApplyParaStyle(1); }},
+      {"the paragraph style the third paragraph has", false,
+       [](TRepaintDoc& t) { t.F.Data().SetCaretToItemPos(2, 3); },
+       [](TRepaintDoc& t) { t.F.Editor->ApplyParaStyle(0); }},
+      {"BackSpace joining the fourth paragraph to the third", false,
+       [](TRepaintDoc& t) { t.F.Data().SetCaretToItemPos(3, 1); },
+       [](TRepaintDoc& t) { t.Key(VK_BACK); }},
+      {"Delete joining the third and fourth paragraphs", false,
+       [](TRepaintDoc& t) { t.F.Data().SetCaretToItemPos(2, t.F.Data().GetOffsAfterItem(2)); },
+       [](TRepaintDoc& t) { t.Key(VK_DELETE); }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Name);
+    TRepaintDoc t(true);
+    TParaInfos& paras = t.F.Style->GetParaStyles();
+    while (paras.Count() < 2) paras.Add();
+    paras.Items(1)->SetLeftIndent(6);
+    row.Prepare(t);
+    t.Now();
+    std::vector<bool> painted;
+    {
+      const TPaintedRows watch(t.Window());
+      row.Edit(t);
+      // Enter's rows: those painted before its message returned, not by the message loop.
+      if (row.AtOnce) painted = watch.Rows();
+      t.Now();
+      if (!row.AtOnce) painted = watch.Rows();
+    }
+    painted.resize(static_cast<size_t>(t.F.Editor->GetClientHeight()));
+    ExpectPainted(painted, 0, TRepaintDoc::Height);
+    t.ExpectShownAsFull(row.Name);
+  }
+}
+
+// A renumbering lays out again every paragraph from the edited one to the last number it may
+// change, not only those whose new numbers measure otherwise: the band of all of them is
+// repainted, the lines of text that show no number among it.
+TEST(Repaint, ARenumberingLaysOutTheRestOfTheListWhole) {
+  TRepaintDoc t(true, true);
+  TLMEditLMData& d = t.F.Data();
+  t.Now();
+  // From the first listed paragraph (its marker is item 4) on: the others up to the last
+  // listed one (items 6 to 19), whose lines wrap.
+  ASSERT_GT(d.GetItem(6)->DrawItemNo - d.GetItem(5)->DrawItemNo, 1) << "the paragraphs wrap";
+  const int64_t top = BandTop(t, 6);
+  ASSERT_GT(top, 0);
+  const int64_t bottom = int64_t{d.GetLineTopAt(d.GetItem(20)->DrawItemNo)} - d.GetVOffs() + 10;
+  d.BeginUndoSequence(lmutInsert, true);
   const std::vector<bool> painted =
-      RowsPaintedBy(t, [](TRepaintDoc& t) { t.Key('Z', true); });
-  const auto count = std::count(painted.begin(), painted.end(), true);
-  EXPECT_GT(count, 0);
-  EXPECT_LT(count, TRepaintDoc::Height / 2) << "painted rows:" << Runs(painted);
-  t.ExpectShownAsFull("undo");
+      RowsPaintedBy(t, [&](TRepaintDoc&) { d.UpdateRangeAfterMarkersOrSeq(4, 5); });
+  d.EndUndoSequence();
+  ExpectPainted(painted, top, bottom);
+  t.ExpectShownAsFull("renumbered");
 }
 
 // A join that shortens a document shown to its end scrolls the view: the whole window is

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 
+#include "common/KeyInput.h"
 #include "ViewerTestHelpers.h"
+#include "platform/ExtCtrls.h"
+#include "platform/StdCtrls.h"
 
 using namespace lectara;
 using namespace lectara::test;
@@ -99,4 +102,46 @@ TEST(Focus, DeselectClearsTheFocus) {
   EXPECT_EQ(f.Data().Interaction().FocusedItemNo, -1);
   EXPECT_EQ(f.Data().TopLevelFocusedItemNo, -1);
   f.Key(VK_RETURN);  // nothing focused: nothing happens
+}
+
+// Tab past the last link goes on to the next control of the viewer's parent, and Shift+Tab
+// before the first link back to the previous one; what the viewer drew as focused goes.
+TEST(Focus, TabPastTheLastLinkGoesToTheNextControlAndShiftTabBeforeTheFirstToThePrevious) {
+  TLinks f({2, 5}, 10);
+  TPanel panel;
+  panel.SetParentWindow(f.Host.Handle());
+  panel.SetBounds(0, 0, 380, 260);
+  auto* before = new TEdit(&panel);
+  auto* after = new TEdit(&panel);
+  before->SetParent(&panel);
+  f.V().SetParent(&panel);
+  after->SetParent(&panel);
+  for (TWinControl* c : {static_cast<TWinControl*>(before), static_cast<TWinControl*>(after)})
+    c->SetTabStop(true);
+  before->SetTabOrder(0);
+  f.V().SetTabOrder(1);
+  after->SetTabOrder(2);
+  ::SetActiveWindow(f.Host.Handle());
+  const HWND viewer = f.V().GetHandle();
+  ::SetFocus(viewer);
+  test::PumpKeyMessages();
+  ASSERT_EQ(::GetFocus(), viewer);
+  test::PressKey(viewer, VK_TAB);
+  test::PressKey(viewer, VK_TAB);
+  EXPECT_EQ(f.Data().Interaction().FocusedItemNo, 5);
+  test::PressKey(viewer, VK_TAB);
+  test::PumpKeyMessages();
+  EXPECT_EQ(::GetFocus(), after->GetHandle());
+  EXPECT_EQ(f.Data().Interaction().FocusedItemNo, -1);
+  EXPECT_EQ(f.Data().TopLevelFocusedLMData, nullptr);
+  // The focus comes back from a control of the form: the first link takes it.
+  ::SetFocus(viewer);
+  test::PumpKeyMessages();
+  EXPECT_EQ(f.Data().Interaction().FocusedItemNo, 2);
+  test::PressKey(viewer, VK_TAB, test::TKeyMods{false, true, false});
+  test::PumpKeyMessages();
+  EXPECT_EQ(::GetFocus(), before->GetHandle());
+  EXPECT_EQ(f.Data().Interaction().FocusedItemNo, -1);
+  f.V().SetParent(nullptr);
+  f.V().SetParentWindow(f.Host.Handle());
 }

@@ -4,6 +4,7 @@
 // the picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <memory>
@@ -256,4 +257,37 @@ TEST(Painting, AHyperlinkAcrossBandsIsReportedOnce) {
   reported = 0;
   Picture(f.V());  // a new paint reports it again
   EXPECT_EQ(reported, 1);
+}
+
+TEST(Painting, TwoInvalidatedPartsFarApartPaintEveryRowBetweenThem) {
+  // Two changes far apart waiting for one paint: the paint covers the rectangle around both,
+  // so the lines between them are drawn too (the window's clipping keeps their pixels), and a
+  // style's drawing handler sees each of them.
+  TViewerFixture f(300, 240);
+  f.V().SetColor(clWhite);
+  for (int i = 0; i < 14; ++i) f.Data().AddNL(L"Line " + std::to_wstring(i), 0, 0);
+  f.V().Format();
+  const HWND wnd = f.V().GetHandle();
+  ::UpdateWindow(wnd);
+  std::vector<int32_t> drawn;  // the items whose text was drawn
+  f.Style->OnDrawStyleText = [&](TLMStyle* sender, const TLMRawByteString&, TCanvas&, int, int,
+                                 int, int, int, int, int, int, TLMTextDrawStates, bool, bool, bool,
+                                 TLMColorMode, TLMBiDiMode, TCanvas*, int, int, bool&) {
+    drawn.push_back(sender->ItemNo);
+  };
+  const TLMDrawLineInfo* first = f.Data().DrawItems->Get(0);
+  const TLMDrawLineInfo* last = f.Data().DrawItems->Get(12);
+  ASSERT_GT(last->Top - (first->Top + first->Height), 100) << "the two lines lie far apart";
+  RECT top{0, first->Top, 300, first->Top + first->Height};
+  RECT bottom{0, last->Top, 300, last->Top + last->Height};
+  ::InvalidateRect(wnd, &top, FALSE);
+  ::InvalidateRect(wnd, &bottom, FALSE);
+  ::UpdateWindow(wnd);
+  f.Style->OnDrawStyleText = nullptr;
+  std::sort(drawn.begin(), drawn.end());
+  drawn.erase(std::unique(drawn.begin(), drawn.end()), drawn.end());
+  std::vector<int32_t> missing;
+  for (int32_t i = 0; i <= 12; ++i)
+    if (!std::binary_search(drawn.begin(), drawn.end(), i)) missing.push_back(i);
+  EXPECT_EQ(missing, std::vector<int32_t>{}) << "lines not drawn";
 }
