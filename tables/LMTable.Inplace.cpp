@@ -513,16 +513,7 @@ void TLMTableItemInfo::DrawBackgroundUnderCell(TCanvas& Canvas, TLMTableCellData
                                                TLMGraphicInterface& GraphicInterface,
                                                bool AllowThumbnails) {
   TCustomLMData* main = GetMainLMData();
-  TColor color = FColor;
-  if (color == clNone && Formatted(main)) {
-    const int32_t itemNo = GetMyItemNo();
-    TLMStyle* style = main->GetLMStyle();
-    if (style && itemNo >= 0) {
-      const int32_t para = Formatted(main)->GetParaNoNonHidden(itemNo);
-      if (para >= 0 && para < style->GetParaStyles().Count())
-        color = style->GetParaStyles().Items(para)->GetBackground().GetColor();
-    }
-  }
+  const TColor color = GetEffectiveColor(false);
   if (FBackground && FBackground->Visible()) {
     TLMBackgroundDrawOptions options{};
     if (AllowThumbnails) options.Include(TLMBackgroundDrawOption::lmbdAllowThumbnails);

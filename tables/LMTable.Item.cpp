@@ -339,16 +339,19 @@ TColor TableParaColor(const TLMTableItemInfo& Table) {
 }
 }  // namespace
 
-TColor TLMTableItemInfo::GetEffectiveCellColor(const TLMTableCellData& Cell) const {
-  if (Cell.GetCellColor() != clNone) return Cell.GetCellColor();
+TColor TLMTableItemInfo::GetEffectiveColor(bool UseDocumentColor) const {
   TCustomLMData* holder = GetMainLMData();
   if (FColor != clNone || !dynamic_cast<TCustomLMFormattedData*>(holder)) return FColor;
   const TColor para = TableParaColor(*this);
-  return para != clNone ? para : holder->GetColor();
+  return para != clNone || !UseDocumentColor ? para : holder->GetColor();
+}
+
+TColor TLMTableItemInfo::GetEffectiveCellColor(const TLMTableCellData& Cell) const {
+  return Cell.GetCellColor() != clNone ? Cell.GetCellColor() : GetEffectiveColor(true);
 }
 
 bool TLMTableItemInfo::CellHasNoColor(const TLMTableCellData& Cell) const {
-  return Cell.GetCellColor() == clNone && FColor == clNone && TableParaColor(*this) == clNone;
+  return Cell.GetCellColor() == clNone && GetEffectiveColor(false) == clNone;
 }
 
 bool TLMTableItemInfo::CanUseHeadingRowCount() const {
@@ -407,8 +410,7 @@ void TLMTableItemInfo::Inserting(TPersistent* LMData, TLMRawByteString& Text, bo
   } else {
     FState.Exclude(TLMTableState::lmtsInserted);
   }
-  TCustomLMData* root = doc ? doc->GetAbsoluteRootData() : nullptr;
-  if (root && root->GetUndoRecorder())
+  if (doc && RootIsEditor())
     FState.Include(TLMTableState::lmtsEditMode);
   else
     FState.Exclude(TLMTableState::lmtsEditMode);

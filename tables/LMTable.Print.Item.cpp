@@ -115,6 +115,29 @@ TColor PrintBackColor(TColor Color, bool White, TLMColorMode ColorMode) {
   return GetBackColorForColorMode(Color, ColorMode);
 }
 
+// The content height of a printed cell that lays out no line (only hidden text, say): a space
+// in its first item's text style with that paragraph's spacing above and below, in printer
+// pixels; 0 when the cell does not start with a text item. The canvas keeps its font.
+int64_t SpaceLineHeight(TLMTableCellData& Cell, TLMStyle& Style, TCanvas& Canvas,
+                        const TLMScreenAndDevice& Sad) {
+  TCustomLMData* doc = Cell.GetLMData();
+  if (!doc || doc->GetItemCount() == 0) return 0;
+  const TCustomLMItemInfo* item = doc->GetItem(0);
+  if (item->StyleNo < 0 || item->StyleNo >= Style.GetTextStyles().Count() || item->ParaNo < 0 ||
+      item->ParaNo >= Style.GetParaStyles().Count())
+    return 0;
+  const TParaInfo* para = Style.GetParaStyles().Items(item->ParaNo);
+  const bool customPPI = doc->GetFlags().Contains(lmflCanUseCustomPPI);
+  TFont kept;
+  kept.Assign(Canvas.GetFont());
+  const TLMScopeExit restore([&] { Canvas.GetFont().Assign(kept); });
+  Style.ApplyStyle(Canvas, item->StyleNo, para->GetBiDiMode(), customPPI, customPPI, nullptr,
+                   false, false);
+  return int64_t{Style.GetGraphicInterface().TextHeight(Canvas, L" ")} +
+         Style.GetAsDevicePixelsY(para->GetSpaceBefore(), &Sad) +
+         Style.GetAsDevicePixelsY(para->GetSpaceAfter(), &Sad);
+}
+
 }  // namespace
 
 // ---- The print draw item ----
@@ -195,9 +218,9 @@ void TLMTableItemInfo::FormatForPrinting(TLMTablePrintInfo& PrintInfo, int32_t W
     F.ColStarts.Add(Sat(x));
     x += F.ColWidths.Get(c) + G;
   }
-  const TLMStyle* style = GetTableStyle();
-  // The content height a cell asks for: its laid-out copy (a space's height when empty) and
-  // its fixed height.
+  TLMStyle* style = GetTableStyle();
+  // The content height a cell asks for: its laid-out copy (a space's height when that lays out
+  // no line) and its fixed height.
   std::vector<int64_t> need(static_cast<size_t>(rows) * static_cast<size_t>(cols), 0);
   for (int32_t r = 0; r < rows; ++r)
     for (int32_t c = 0; c < cols; ++c) {
@@ -217,8 +240,10 @@ void TLMTableItemInfo::FormatForPrinting(TLMTablePrintInfo& PrintInfo, int32_t W
         if (!cell->IsVerticalText()) D->Format(false, false);
         if (cell->UsesContentHeight()) h = D->DocumentHeight;
       } else if (cell->UsesContentHeight()) {
-        h = ScreenToDeviceY(cell->GetCellHeight(), PrintInfo.sad);
+        h = ScreenToDeviceY(cell->GetContentHeight(), PrintInfo.sad);
       }
+      if (h == 0 && cell->UsesContentHeight() && cell->GetRowSpan() <= 1 && style && Canvas)
+        h = SpaceLineHeight(*cell, *style, *Canvas, PrintInfo.sad);
       const int64_t best = style ? style->GetAsDevicePixelsY(cell->GetBestHeight(), cursad) : 0;
       need[static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(c)] =
           std::clamp<int64_t>(std::max(h, best), 0, INT32_MAX / 4);
@@ -230,8 +255,7 @@ void TLMTableItemInfo::FormatForPrinting(TLMTablePrintInfo& PrintInfo, int32_t W
         heights[static_cast<size_t>(r)] =
             std::max(heights[static_cast<size_t>(r)],
                      need[static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(c)]);
-    if (heights[static_cast<size_t>(r)] == 0)
-      heights[static_cast<size_t>(r)] = ScreenToDeviceY(10, PrintInfo.sad);
+    if (heights[static_cast<size_t>(r)] == 0) heights[static_cast<size_t>(r)] = 10;
   }
   const int64_t GY = m.CVS + 2 * m.VP + 2 * m.CBWY;
   // Merged rows that need more than their rows give share the shortfall as on screen.

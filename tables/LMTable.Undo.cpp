@@ -101,6 +101,11 @@ void TLMUndoCellModify::Undo(TCustomLMFormattedData* LMData) {
 
 bool TLMTableItemInfo::IsInEditor() const { return RecorderOf(GetMainLMData()) != nullptr; }
 
+bool TLMTableItemInfo::RootIsEditor() const {
+  TCustomLMData* doc = GetMainLMData();
+  return RecorderOf(doc ? doc->GetAbsoluteRootData() : nullptr) != nullptr;
+}
+
 bool TLMTableItemInfo::CanRecordUndo() const {
   ILMUndoRecorder* recorder = RecorderOf(GetMainLMData());
   TLMUndoList* stack = recorder ? recorder->GetUndoStack() : nullptr;

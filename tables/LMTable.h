@@ -692,8 +692,10 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   void SetBestWidth(TLMHTMLLength v) { ChangeIntProperty("BestWidth", FBestWidth, v, true, true); }
   TColor GetColor() const { return FColor; }
   void SetColor(TColor v);
-  // The colour behind a cell: its own, else the table's (always in a document that is not
-  // laid out), else the table paragraph's background, else the holding document's.
+  // The table's colour: its own (always in a document that is not laid out), else the table
+  // paragraph's background, else, with UseDocumentColor, the holding document's.
+  TColor GetEffectiveColor(bool UseDocumentColor) const;
+  // The colour behind a cell: its own, else the table's effective colour with the document's.
   TColor GetEffectiveCellColor(const TLMTableCellData& Cell) const;
   // Nothing of the cell's, the table's or the table paragraph's colours lies under the cell.
   bool CellHasNoColor(const TLMTableCellData& Cell) const;
@@ -993,6 +995,8 @@ class TLMTableItemInfo : public TLMFullLineItemInfo, public ILMFLineViewReader {
   // read-only one refuses with its beep); elsewhere the command goes on as a program's call.
   bool SelectionCommandAllowed();
   bool InEditingDocument() const { return IsInEditor(); }
+  // The outermost document holding the table is an editor's.
+  bool RootIsEditor() const;
   // Around a grid change in an editor: the table's minimal width before, and the layout after.
   int32_t BeginModify(int32_t ItemNo);
   void EndModify(int32_t ItemNo, int32_t ModifyData);

@@ -1,6 +1,5 @@
 // Keyboard focus, Tab navigation and buffered painting of a window's document.
 #include "viewer/LMCtrlData.h"
-#include "viewer/LMCtrlData.Bands.h"
 
 #include <algorithm>
 #include <exception>
@@ -67,46 +66,6 @@ class TBorrowedCanvas : public TCanvas {
 
 }  // namespace
 
-int32_t PaintBandRows = 0;
-
-int32_t PaintBandRowsFor(int32_t Width, int32_t Height) {
-  // A buffer of the whole clip rectangle would cost 4 bytes a pixel of the window (about
-  // 2 MB at 800 x 600, more than a small document itself); bands of about 256 KB cost a few
-  // extra calls into the painting and items drawn twice where they cross a band's edge.
-  constexpr int32_t bandBytes = 256 * 1024;
-  constexpr int32_t minRows = 16;
-  int32_t rows = PaintBandRows;
-  if (rows <= 0) rows = std::max(minRows, bandBytes / (4 * std::max(1, Width)));
-  return std::clamp(rows, 1, std::max(1, Height));
-}
-
-namespace {
-
-struct TPaintedLink {
-  TCustomLMData* LMData;
-  int32_t ItemNo;
-  TRect R;
-  bool operator==(const TPaintedLink&) const = default;
-};
-
-// The control painting bands now, and the links reported in this band and the one above.
-struct TBandPaint {
-  const TLMControlData* Painter = nullptr;
-  std::vector<TPaintedLink> Links, LastLinks;
-};
-TBandPaint BandPaint;
-
-}  // namespace
-
-bool HyperlinkPaintedInLastBand(const TLMControlData* Painter, TCustomLMData* LMData,
-                                int32_t ItemNo, const TRect& R) {
-  if (!Painter || Painter != BandPaint.Painter) return false;
-  const TPaintedLink link{LMData, ItemNo, R};
-  BandPaint.Links.push_back(link);
-  return std::find(BandPaint.LastLinks.begin(), BandPaint.LastLinks.end(), link) !=
-         BandPaint.LastLinks.end();
-}
-
 void TLMControlData::PaintBuffered() {
   if (State.Contains(lmstSkipFormatting)) return;
   if (TCustomLMData* root = GetAbsoluteRootData(); root && root->State.Contains(lmstFormattingPart))
@@ -118,49 +77,30 @@ void TLMControlData::PaintBuffered() {
   TLMScopeExit focusBack([&] { DrawFocusedRect(canvas); });
   if (clip.IsEmpty()) return;
   HDC target = canvas->GetHandle();
-  const int32_t rows = PaintBandRowsFor(clip.Width(), clip.Height());
-  TPaintBuffer buffer(target, clip.Width(), rows);
+  // One buffer of the whole clip rectangle, made for this paint alone.
+  TPaintBuffer buffer(target, clip.Width(), clip.Height());
   if (!buffer.Valid()) return;
   if (HPALETTE palette = GetLMPalette()) buffer.UsePalette(palette);
   bool errorFlag = false;
   std::wstring message;
-  // A paint inside this one (another control's) keeps its own band state.
-  TBandPaint outer;
-  std::swap(outer, BandPaint);
-  BandPaint.Painter = this;
-  TLMScopeExit bandsDone([&] { std::swap(outer, BandPaint); });
-  // Each band is painted as a paint of its own rectangle would be, from the same state of
-  // the device context; a band that fails keeps what it painted and the next bands are
-  // still painted. The whole clip rectangle is painted, also the rows between two parts of
-  // the update region far apart: items and style-drawing handlers see every row the paint
-  // covers, and the window's own clipping keeps the rows outside the region as they were.
-  for (int32_t top = clip.Top; top < clip.Bottom; top += rows) {
-    const TRect band{clip.Left, top, clip.Right, std::min(clip.Bottom, top + rows)};
-    BandPaint.LastLinks.swap(BandPaint.Links);
-    BandPaint.Links.clear();
-    // What nothing paints stays as in a new bitmap (black), not the band above.
-    if (top != clip.Top) ::PatBlt(buffer.DC(), 0, 0, band.Width(), rows, BLACKNESS);
-    const int savedState = ::SaveDC(buffer.DC());
-    {
-      TBorrowedCanvas memCanvas(buffer.DC());
-      try {
-        PaintLayers(memCanvas, band);
-      } catch (const Exception& e) {
-        if (!errorFlag) message = e.Message();
-        errorFlag = true;
-      } catch (const std::exception& e) {
-        if (!errorFlag) message = Utf8ToWide(e.what());
-        errorFlag = true;
-      } catch (...) {
-        // A foreign object: no message to show, but painting must not end the host.
-        if (!errorFlag) message = L"unknown error";
-        errorFlag = true;
-      }
+  {
+    TBorrowedCanvas memCanvas(buffer.DC());
+    try {
+      PaintLayers(memCanvas, clip);
+    } catch (const Exception& e) {
+      message = e.Message();
+      errorFlag = true;
+    } catch (const std::exception& e) {
+      message = Utf8ToWide(e.what());
+      errorFlag = true;
+    } catch (...) {
+      // A foreign object: no message to show, but painting must not end the host.
+      message = L"unknown error";
+      errorFlag = true;
     }
-    ::RestoreDC(buffer.DC(), savedState);
-    ::BitBlt(target, band.Left, band.Top, band.Width(), band.Height(), buffer.DC(), 0, 0,
-             SRCCOPY);
   }
+  // What was painted before a failure is shown too.
+  ::BitBlt(target, clip.Left, clip.Top, clip.Width(), clip.Height(), buffer.DC(), 0, 0, SRCCOPY);
   if (errorFlag) {
     TFont& font = canvas->GetFont();
     font.SetName(L"Arial");

@@ -10,7 +10,6 @@
 #include "platform/Controls.Notify.h"
 #include "platform/Hint.h"
 #include "styles/LMStyle.h"
-#include "viewer/LMCtrlData.Bands.h"
 #include "viewer/Lumetra.h"
 
 namespace lectara {
@@ -216,7 +215,7 @@ void TLumetraLMData::DoDrawHyperlink(TCustomLMData* LMData, int32_t ItemNo, cons
     TLMControlData::DoDrawHyperlink(LMData, ItemNo, R);
     return;
   }
-  if (FOnDrawHyperlink && !HyperlinkPaintedInLastBand(this, LMData, ItemNo, R)) {
+  if (FOnDrawHyperlink) {
     const TRect copy = R;
     FOnDrawHyperlink(LMData, ItemNo, copy);
   }

@@ -71,6 +71,20 @@ TLMAnsiString HTMLOutText(TCustomLMData& Data, std::wstring_view s, TLMSaveOptio
 
 TLMAnsiString HTMLReferenceText(TCustomLMData& Data, std::wstring_view s, TLMSaveOptions Options) {
   if (!Options.Contains(lmsoXHTML) || Options.Contains(lmsoUTF8)) return HTMLOutText(Data, s, Options);
+  return InCodePageOrEscaped(s, XHTMLDeclaredCodePage(Data), [](TLMAnsiString& Out, uint32_t c) {
+    Out += "&#" + std::to_string(c) + ";";
+  });
+}
+
+uint32_t XHTMLDeclaredCodePage(TCustomLMData& Data) {
+  constexpr int AsciiCharset = 255;  // declared as "ascii"
+  const int charset = Data.GetLMStyle()->GetTextStyles().Items(0)->GetCharset();
+  if (charset == AsciiCharset || CharsetToHTMLCharsetName(charset).empty()) return 0;
+  return CharsetToCodePage(static_cast<uint8_t>(charset));
+}
+
+TLMAnsiString InCodePageOrEscaped(std::wstring_view s, uint32_t CodePage,
+                                  const std::function<void(TLMAnsiString&, uint32_t)>& Escape) {
   TLMAnsiString out;
   out.reserve(s.size());
   for (size_t i = 0; i < s.size(); ++i) {
@@ -79,11 +93,27 @@ TLMAnsiString HTMLReferenceText(TCustomLMData& Data, std::wstring_view s, TLMSav
       out.push_back(static_cast<char>(c));
       continue;
     }
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF)
-      c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<uint32_t>(s[++i]) - 0xDC00);
-    else if (c >= 0xD800 && c <= 0xDFFF)
+    size_t units = 1;
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<uint32_t>(s[i + 1]) - 0xDC00);
+      units = 2;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
       c = 0xFFFD;
-    out += "&#" + std::to_string(c) + ";";
+      units = 0;  // a lone half is no character of any code page
+    }
+    if (units > 0 && CodePage != 0) {
+      // Only a character the code page holds as itself: no best fit, no default character.
+      const std::wstring_view ch = s.substr(i, units);
+      bool lacking = false;
+      const std::string bytes = UnicodeToCodePage(ch, CodePage, 0, &lacking, WC_NO_BEST_FIT_CHARS);
+      if (!lacking && !bytes.empty() && CodePageToUnicode(bytes, CodePage) == ch) {
+        out += bytes;
+        i += units - 1;
+        continue;
+      }
+    }
+    Escape(out, c);
+    if (units == 2) ++i;
   }
   return out;
 }

@@ -29,32 +29,21 @@ std::string StreamString(TMemoryStream& s) {
   return std::string(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.GetSize()));
 }
 
-// The style sheet's rules (8-bit text in CodePage: style names in comments, font names) with
-// every character beyond ASCII as a CSS escape of six hex digits: XHTML without UTF-8 declares
-// an encoding (text style 0's charset, or none, which is UTF-8) that need not be CodePage, and
-// an escape holds whether the block is parsed as markup or kept as character data.
-std::string CSSEscapedNonASCII(const std::string& Rules, TLMCodePage CodePage) {
+// The style sheet's rules (8-bit text in CodePage: style names in comments, font names) in the
+// code page the page declares, with a CSS escape of six hex digits for each character that code
+// page lacks: XHTML without UTF-8 declares an encoding (text style 0's charset, or none, which is
+// UTF-8) that need not be CodePage, and an escape holds whether the block is parsed as markup or
+// kept as character data.
+std::string CSSEscapedUndeclared(const std::string& Rules, TLMCodePage CodePage,
+                                 uint32_t Declared) {
   if (std::all_of(Rules.begin(), Rules.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; }))
     return Rules;
-  const std::wstring wide = CodePageToUnicode(Rules, CodePage);
-  std::string out;
-  out.reserve(wide.size() + 16);
-  for (size_t i = 0; i < wide.size(); ++i) {
-    uint32_t c = wide[i];
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-      continue;
-    }
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 &&
-        wide[i + 1] <= 0xDFFF)
-      c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<uint32_t>(wide[++i]) - 0xDC00);
-    else if (c >= 0xD800 && c <= 0xDFFF)
-      c = 0xFFFD;
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "\\%06X", static_cast<unsigned>(c));
-    out += hex;
-  }
-  return out;
+  return InCodePageOrEscaped(CodePageToUnicode(Rules, CodePage), Declared,
+                             [](TLMAnsiString& Out, uint32_t c) {
+                               char hex[8];
+                               std::snprintf(hex, sizeof hex, "\\%06X", static_cast<unsigned>(c));
+                               Out += hex;
+                             });
 }
 
 std::string TrimSpaces(std::string s) {
@@ -231,7 +220,8 @@ void TCSSWriter::WriteHead(const std::wstring& Title, const std::wstring& ExtraS
         TMemoryStream rules;
         Style.SaveCSSToStream(rules, CSSOptionsOf(Options));
         block += XHTML() && !Options.Contains(lmsoUTF8)
-                     ? CSSEscapedNonASCII(StreamString(rules), Style.GetDefCodePage())
+                     ? CSSEscapedUndeclared(StreamString(rules), Style.GetDefCodePage(),
+                                            XHTMLDeclaredCodePage(D))
                      : StreamString(rules);
       }
     }

@@ -2,6 +2,8 @@
 // routines both writers share and the two entry points the documents' hooks point at.
 #pragma once
 
+#include <functional>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -72,10 +74,17 @@ class TLMHTMLOutStream : public TStream {
 // Text of the caller (titles, hints, owner's code) in the output encoding.
 TLMAnsiString HTMLOutText(TCustomLMData& Data, std::wstring_view s, TLMSaveOptions Options);
 // Text already escaped for markup (8-bit text, names, targets) in the output encoding; in
-// XHTML without UTF-8 ASCII with character references for the rest, as Unicode text is
-// written: the page's declared encoding (text style 0's charset, or none, which is UTF-8)
-// need not be the code page the text would be converted to.
+// XHTML without UTF-8, in the code page the page declares (text style 0's charset) with
+// character references for what that code page lacks: the declared encoding need not be the
+// code page the text would be converted to, and a page that declares none is UTF-8.
 TLMAnsiString HTMLReferenceText(TCustomLMData& Data, std::wstring_view s, TLMSaveOptions Options);
+// The code page XHTML without UTF-8 declares for Data (text style 0's charset); 0 when it
+// declares none or ASCII alone, so that nothing beyond ASCII may go as bytes.
+uint32_t XHTMLDeclaredCodePage(TCustomLMData& Data);
+// s in CodePage (0: ASCII alone), each character CodePage lacks given to Escape with its
+// code point (a lone UTF-16 half as U+FFFD).
+TLMAnsiString InCodePageOrEscaped(std::wstring_view s, uint32_t CodePage,
+                                  const std::function<void(TLMAnsiString&, uint32_t)>& Escape);
 // The owner's extra code for Area, after a space when Space.
 void WriteExtraHTMLCode(TCustomLMData& Data, TLMHTMLOutStream& Out, TLMHTMLSaveArea Area,
                         bool CSSVersion, TLMSaveOptions Options, bool Space);

@@ -671,6 +671,19 @@ TEST(TableEdit, SettersThatChangeNothingRecordNothing) {
   EXPECT_EQ(loose.GetCells(1, 1)->GetCellColor(), 0x00123456);
 }
 
+// A table whose outermost document is an editor's, also one nested in a cell; a table in no
+// document is not.
+TEST(TableEdit, RootIsEditorAsksTheOutermostDocument) {
+  TTableDoc t;
+  EXPECT_TRUE(t.Table->RootIsEditor());
+  TLMTableCellData* cell = t.Table->GetCells(0, 0);
+  auto* inner = new TLMTableItemInfo(1, 1, cell);
+  cell->AddItem(L"", inner);
+  EXPECT_TRUE(inner->RootIsEditor());
+  TLMTableItemInfo loose(1, 1, nullptr);
+  EXPECT_FALSE(loose.RootIsEditor());
+}
+
 TEST(TableEdit, GetCellToWalksOverMergedCellsAndRowEnds) {
   // The 3 x 4 grid "1x1 1x1 1x1 1x1|1x1 1x2 . 1x1|1x1 1x1 1x1 1x1|".
   struct TCase {

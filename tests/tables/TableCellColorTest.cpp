@@ -1,6 +1,6 @@
 // The colour behind a cell: its own, the table's, the table paragraph's background, the
-// document's; and whether nothing of those lies under it (the cell editor then paints what is
-// behind the table through).
+// document's; the table's own colour with or without the document's; and whether nothing of
+// those lies under a cell (the cell editor then paints what is behind the table through).
 #include <gtest/gtest.h>
 
 #include "TableViewerHelpers.h"
@@ -17,17 +17,18 @@ TEST(TableCellColor, TheCellsColourElseTheTablesElseTheParagraphsElseTheDocument
     bool InViewer;  // the table lies in a laid-out document
     TColor Effective;
     bool NoColor;
+    TColor TableWithDoc, TableAlone;  // the table's colour with and without the document's
   };
   const TCase cases[] = {
-      {"the cell's own", Red, Blue, Green, true, Red, false},
-      {"the table's", clNone, Blue, Green, true, Blue, false},
-      {"the paragraph's", clNone, clNone, Green, true, Green, false},
-      {"the document's", clNone, clNone, clNone, true, Grey, true},
-      {"the cell's, nothing else", Red, clNone, clNone, true, Red, false},
+      {"the cell's own", Red, Blue, Green, true, Red, false, Blue, Blue},
+      {"the table's", clNone, Blue, Green, true, Blue, false, Blue, Blue},
+      {"the paragraph's", clNone, clNone, Green, true, Green, false, Green, Green},
+      {"the document's", clNone, clNone, clNone, true, Grey, true, Grey, clNone},
+      {"the cell's, nothing else", Red, clNone, clNone, true, Red, false, Grey, clNone},
       // Outside a laid-out document no paragraph lies under the table.
-      {"no document: the table's", clNone, Blue, Green, false, Blue, false},
-      {"no document: none", clNone, clNone, Green, false, clNone, true},
-      {"no document: the cell's", Red, clNone, clNone, false, Red, false},
+      {"no document: the table's", clNone, Blue, Green, false, Blue, false, Blue, Blue},
+      {"no document: none", clNone, clNone, Green, false, clNone, true, clNone, clNone},
+      {"no document: the cell's", Red, clNone, clNone, false, Red, false, clNone, clNone},
   };
   for (const TCase& k : cases) {
     SCOPED_TRACE(k.Name);
@@ -52,10 +53,10 @@ TEST(TableCellColor, TheCellsColourElseTheTablesElseTheParagraphsElseTheDocument
     EXPECT_EQ(table->CellHasNoColor(*cell), k.NoColor);
     // The cell's own document answers the same colour.
     EXPECT_EQ(cell->GetColor(), k.Effective);
-    // Another cell of the table keeps its own way.
-    TLMTableCellData* other = table->GetCells(0, 1);
-    EXPECT_EQ(table->GetEffectiveCellColor(*other),
-              k.Table != clNone || !k.InViewer ? k.Table : k.Para != clNone ? k.Para : Grey);
+    // Another cell of the table shows the table's colour with the document's.
+    EXPECT_EQ(table->GetEffectiveCellColor(*table->GetCells(0, 1)), k.TableWithDoc);
+    EXPECT_EQ(table->GetEffectiveColor(true), k.TableWithDoc);
+    EXPECT_EQ(table->GetEffectiveColor(false), k.TableAlone);
   }
 }
 

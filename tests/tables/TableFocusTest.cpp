@@ -348,3 +348,34 @@ TEST(TableFocus, CellsMakeTheirPointerStateOnlyWhenFocusedOrPointedAt) {
 
 }  // namespace
 }  // namespace lectara::tabletest
+
+namespace lectara::tabletest {
+namespace {
+
+// Shift+Tab into a table whose last slot is covered by a cell merged down from the row above:
+// the walk back starts at the last cell there is and reaches every cell's link in reverse
+// reading order, also the one in the row below the merged cell's own.
+TEST(TableFocus, ShiftTabIntoATableWhoseLastSlotIsMergedReachesEveryLink) {
+  TViewerTable t(2, 2);
+  TFontInfos& text = t.F.Style->GetTextStyles();
+  const int32_t link = text.Count();
+  text.Add()->SetJump(true);
+  t.Put(0, 0, L"plain");
+  t.Put(0, 1, L"");
+  t.Cell(0, 1)->AddNL(L"right", link, 0);
+  t.Put(1, 0, L"");
+  t.Cell(1, 0)->AddNL(L"below", link, 0);
+  t.Table->MergeCells(0, 1, 1, 2, false);
+  ASSERT_EQ(t.Cell(1, 1), nullptr);
+  t.F.V().Format();
+  const HWND viewer = t.F.V().GetHandle();
+  std::vector<TCustomLMData*> focused;
+  for (int i = 0; i < 3; ++i) {
+    test::PressKey(viewer, VK_TAB, test::TKeyMods{false, true, false});
+    focused.push_back(t.F.Data().TopLevelFocusedLMData);
+  }
+  EXPECT_EQ(focused, (std::vector<TCustomLMData*>{t.Cell(1, 0), t.Cell(0, 1), t.Cell(1, 0)}));
+}
+
+}  // namespace
+}  // namespace lectara::tabletest

@@ -1404,6 +1404,41 @@ TEST_F(TablePrint, AMergedCellsShortfallIsSharedByItsRowsAsOnScreen) {
   }
 }
 
+// Rows that lay out no line on paper: a cell of hidden text keeps the height of an empty line
+// of its style and paragraph (a space with the paragraph's spacing above and below), and cells
+// turned a quarter with no fixed height leave their row 10 printer pixels high.
+TEST_F(TablePrint, ARowThatLaysOutNoLineKeepsASpacesHeightOrTenPrinterPixels) {
+  auto& paras = Style->GetParaStyles();
+  TParaInfo* spaced = paras.Add();
+  spaced->SetSpaceBefore(7);
+  spaced->SetSpaceAfter(5);
+  const int32_t para = paras.Count() - 1;
+  TFontInfos& fonts = Style->GetTextStyles();
+  fonts.Add()->Assign(fonts.Items(0));
+  const int32_t hidden = fonts.Count() - 1;
+  fonts.Items(hidden)->SetOptions(TLMTextOptions{lmteoHidden});
+  // Rows: an empty line, hidden text, turned text.
+  TLMTableItemInfo* t = AddTable(3, 2, TLMTablePrintOptions{});
+  FillAll(t);
+  for (int32_t c = 0; c < 2; ++c) {
+    TLMTableCellData* empty = t->GetCells(0, c);
+    empty->Clear();
+    empty->AddNL(L"", 0, para);
+    TLMTableCellData* concealed = t->GetCells(1, c);
+    concealed->Clear();
+    concealed->AddNL(L"hidden", hidden, para);
+    t->GetCells(2, c)->SetRotation(lmrot90);
+  }
+  ASSERT_EQ(Job->PaginateJob(), 1);
+  const TLMTablePrintInfo* pi = Info();
+  ASSERT_NE(pi, nullptr);
+  const TLMIntegerList& h = pi->Fmt.RowHeights;
+  ASSERT_EQ(h.Count(), 3);
+  ASSERT_EQ(pi->CellDoc(1, 0)->DocumentHeight, 0);  // nothing of the hidden text is laid out
+  EXPECT_EQ(h.Get(1), h.Get(0));
+  EXPECT_EQ(h.Get(2), 10);
+}
+
 // ---- Undoing pagination of a cell ----
 
 TEST_F(TablePrint, UnformattingACellsLastPageBringsBackItsCursorAndPages) {

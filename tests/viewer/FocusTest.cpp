@@ -8,6 +8,7 @@
 #include "ViewerTestHelpers.h"
 #include "platform/ExtCtrls.h"
 #include "platform/StdCtrls.h"
+#include "styles/LMWinGrIn.h"
 
 using namespace lectara;
 using namespace lectara::test;
@@ -144,4 +145,48 @@ TEST(Focus, TabPastTheLastLinkGoesToTheNextControlAndShiftTabBeforeTheFirstToThe
   EXPECT_EQ(f.Data().Interaction().FocusedItemNo, -1);
   f.V().SetParent(nullptr);
   f.V().SetParentWindow(f.Host.Handle());
+}
+
+namespace {
+
+// The GDI interface, noting the focus rectangles it draws.
+class TFocusRectsNoted : public TLMWinGraphicInterface {
+ public:
+  std::vector<TRect>* Rects = nullptr;
+  void DrawFocusRect(TCanvas& Canvas, const TRect& Rect) override {
+    if (Rects) Rects->push_back(Rect);
+    TLMWinGraphicInterface::DrawFocusRect(Canvas, Rect);
+  }
+};
+
+}  // namespace
+
+// A link wrapped over two lines shows two focus rectangles, each one pixel outside its line's
+// part of the link.
+TEST(Focus, ALinkWrappedOverTwoLinesShowsARectangleAroundEachPart) {
+  TViewerFixture f(160, 200);
+  std::vector<TRect> rects;
+  auto gi = std::make_unique<TFocusRectsNoted>();
+  gi->Rects = &rects;
+  f.Style->SetGraphicInterface(std::move(gi));
+  TFontInfos& styles = f.Style->GetTextStyles();
+  const int jumpStyle = styles.Count();
+  styles.Add()->SetJump(true);
+  f.Data().AddNL(L"text", 0, 0);
+  f.Data().AddNL(L"a link of words long enough to wrap", jumpStyle, 0);
+  f.V().Format();
+  const int32_t first = f.Data().GetItem(1)->DrawItemNo;
+  ASSERT_EQ(f.Data().DrawItems->Get(first + 1)->ItemNo, 1) << "the link wraps";
+  ::SendMessageW(f.V().GetHandle(), WM_KEYDOWN, VK_TAB, 0);
+  ASSERT_EQ(f.Data().Interaction().FocusedItemNo, 1);
+  std::vector<TRect> expected;
+  for (int32_t d = first; d < f.Data().DrawItems->Count(); ++d) {
+    const TLMDrawLineInfo* di = f.Data().DrawItems->Get(d);
+    if (di->ItemNo != 1) break;
+    expected.push_back(TRect{di->Left - 1, di->Top - f.Data().GetVOffs() - 1, di->Left + di->Width + 1,
+                             di->Top - f.Data().GetVOffs() + di->Height + 1});
+  }
+  ASSERT_EQ(expected.size(), 2u);
+  // Drawn once on Tab (the XOR erase before it found nothing focused).
+  EXPECT_EQ(rects, expected);
 }

@@ -1,12 +1,12 @@
-// Buffered painting of the viewer: only the invalid rectangle is painted, painting in bands
-// gives the pixels of one paint of the whole rectangle, a failing item leaves what was painted
-// and the red error text, nothing is painted while formatting is skipped, and scrolling moves
-// the picture.
+// Buffered painting of the viewer: only the invalid rectangle is painted, in one paint of the
+// whole of it (each line drawn once, also between two invalid parts far apart), a failing item
+// leaves what was painted and the red error text, nothing is painted while formatting is
+// skipped, and scrolling moves the picture.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -16,7 +16,6 @@
 #include "document/LMItem.NonText.h"
 #include "document/LMItem.Picture.h"
 #include "layout/DrawItemTestHelpers.h"
-#include "viewer/LMCtrlData.Bands.h"
 
 using namespace lectara;
 using namespace lectara::test;
@@ -59,38 +58,6 @@ class TFailingItem : public TLMNonTextItemInfo {
     if (Std) throw std::runtime_error("broken picture");
     throw 42;
   }
-};
-
-// A picture whose every pixel differs from its neighbours', so that a pixel taken from the
-// wrong place of it shows.
-std::unique_ptr<TBitmap> GradientPicture(int width, int height) {
-  auto bmp = std::make_unique<TBitmap>();
-  bmp->SetPixelFormat(TPixelFormat::pf24bit);
-  bmp->SetSize(width, height);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      ::SetPixel(bmp->GetCanvas().GetHandle(), x, y, RGB(x * 7 % 256, y * 11 % 256, (x + y) * 5 % 256));
-  return bmp;
-}
-
-// "" when the pictures are equal, else how many pixels differ and where the first one is.
-std::string Difference(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b, int width) {
-  if (a.size() != b.size()) return "sizes differ";
-  size_t n = 0, first = 0;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i] && n++ == 0) first = i;
-  if (n == 0) return "";
-  char text[120];
-  std::snprintf(text, sizeof(text), "%zu pixels differ, first at (%zu, %zu): %06lx, not %06lx", n,
-                first % width, first / width, static_cast<unsigned long>(a[first]),
-                static_cast<unsigned long>(b[first]));
-  return text;
-}
-
-// Restores the band height of buffered painting.
-struct TBandRows {
-  explicit TBandRows(int32_t rows) { PaintBandRows = rows; }
-  ~TBandRows() { PaintBandRows = 0; }
 };
 
 int CountColour(const std::vector<COLORREF>& pixels, int width, int rows, COLORREF c) {
@@ -185,59 +152,7 @@ TEST(Painting, ScrollingMovesThePicture) {
   EXPECT_EQ(differ, 0);
 }
 
-TEST(Painting, BandsPaintTheSamePixelsAsTheWholeRectangle) {
-  // Every background kind, a large font, text and paragraph backgrounds, a stretched picture,
-  // a hyperlink and a selection, scrolled so that lines are cut at the top; bands of 1 row,
-  // of sizes that cut lines and the picture, and the default; the whole client area and a
-  // clip rectangle that starts inside it.
-  const TBackgroundStyle backgrounds[] = {bsNoBitmap, bsStretched, bsTiled, bsTiledAndScrolled,
-                                          bsCentered};
-  const int32_t bandRows[] = {1, 7, 13, 0};
-  const TRect partial = Rect(13, 29, 250, 201);
-  for (const TBackgroundStyle background : backgrounds) {
-    TViewerFixture f(320, 240);
-    f.V().SetColor(RGB(250, 245, 230));
-    if (background != bsNoBitmap) {
-      f.V().SetBackgroundBitmap(GradientPicture(37, 23).get());
-      f.V().SetBackgroundStyle(background);
-    }
-    TFontInfos& text = f.Style->GetTextStyles();
-    text.Add()->SetSizeDouble(44);                // 1: lines taller than some bands
-    text.Add()->SetBackColor(RGB(255, 255, 0));   // 2: a text background
-    text.Add()->SetJump(true);                    // 3
-    f.Style->GetParaStyles().Add()->GetBackground().SetColor(RGB(200, 220, 255));  // para 1
-    for (int i = 0; i < 6; ++i) {
-      f.Data().AddNL(L"Plain words at line " + std::to_wstring(i), 0, 0);
-      f.Data().AddNL(L"Large letters", 1, 1);
-      f.Data().AddNL(L"marked words", 2, 0);
-      f.Data().AddNL(L" and a link", 3, -1);
-      f.Data().AddPictureEx("pic", GradientPicture(30, 40).release(), -1, lmvaBaseline);
-      auto* item = dynamic_cast<TLMGraphicItemInfo*>(f.Data().GetItem(f.Data().GetItemCount() - 1));
-      ASSERT_NE(item, nullptr);
-      item->ImageWidth = 61;
-      item->ImageHeight = 83;
-    }
-    f.V().Format();
-    f.Data().SetSelectionBounds(1, 3, 6, 4);
-    ::SendMessageW(f.V().GetHandle(), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 1), 0);
-    std::vector<COLORREF> whole, wholePart;
-    {
-      const TBandRows rows(INT_MAX);
-      whole = Picture(f.V());
-      wholePart = Picture(f.V(), &partial);
-    }
-    for (const int32_t band : bandRows) {
-      const TBandRows rows(band);
-      const int w = f.V().GetWidth();
-      EXPECT_EQ(Difference(Picture(f.V()), whole, w), "")
-          << "background " << int(background) << ", rows " << band;
-      EXPECT_EQ(Difference(Picture(f.V(), &partial), wholePart, w), "")
-          << "background " << int(background) << ", rows " << band << ", partial";
-    }
-  }
-}
-
-TEST(Painting, AHyperlinkAcrossBandsIsReportedOnce) {
+TEST(Painting, AHyperlinkIsReportedOncePerPaint) {
   TViewerFixture f(300, 200);
   TFontInfos& text = f.Style->GetTextStyles();
   const int32_t link = text.Count();
@@ -251,7 +166,6 @@ TEST(Painting, AHyperlinkAcrossBandsIsReportedOnce) {
   f.Data().FOnDrawHyperlink = [&](TCustomLMData*, int32_t itemNo, const TRect&) {
     if (itemNo == 1) ++reported;
   };
-  const TBandRows rows(3);  // the link's line is far taller than a band
   Picture(f.V());
   EXPECT_EQ(reported, 1);
   reported = 0;
@@ -290,4 +204,30 @@ TEST(Painting, TwoInvalidatedPartsFarApartPaintEveryRowBetweenThem) {
   for (int32_t i = 0; i <= 12; ++i)
     if (!std::binary_search(drawn.begin(), drawn.end(), i)) missing.push_back(i);
   EXPECT_EQ(missing, std::vector<int32_t>{}) << "lines not drawn";
+}
+
+TEST(Painting, EachLineOfATallWindowIsDrawnOnceInOnePaint) {
+  // The whole clip rectangle goes through one paint: no line is drawn twice, however tall the
+  // window and wherever its lines fall.
+  TViewerFixture f(300, 700);
+  f.V().SetColor(clWhite);
+  f.Style->GetTextStyles().Items(0)->SetSizeDouble(14);
+  for (int i = 0; i < 60; ++i) f.Data().AddNL(L"Line " + std::to_wstring(i), 0, 0);
+  f.V().Format();
+  const HWND wnd = f.V().GetHandle();
+  ::UpdateWindow(wnd);
+  std::map<int32_t, int> drawn;  // item -> times its text was drawn
+  f.Style->OnDrawStyleText = [&](TLMStyle* sender, const TLMRawByteString&, TCanvas&, int, int,
+                                 int, int, int, int, int, int, TLMTextDrawStates, bool, bool, bool,
+                                 TLMColorMode, TLMBiDiMode, TCanvas*, int, int, bool&) {
+    ++drawn[sender->ItemNo];
+  };
+  ::InvalidateRect(wnd, nullptr, FALSE);
+  ::UpdateWindow(wnd);
+  f.Style->OnDrawStyleText = nullptr;
+  ASSERT_GT(drawn.size(), 20u);
+  std::string twice;
+  for (const auto& [item, times] : drawn)
+    if (times != 1) twice += " " + std::to_string(item) + " x" + std::to_string(times);
+  EXPECT_EQ(twice, "");
 }

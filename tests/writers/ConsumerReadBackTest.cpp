@@ -335,4 +335,40 @@ TEST_F(ConsumerReadBack, XHTMLWithoutUTF8HoldsNoBytesOfACodePage) {
   WriteHTMLFixture("eight-bit-numbered.xhtml", CSS(Opts({lmsoXHTML})));
 }
 
+// XHTML without UTF-8 whose text style 0 declares Windows-1252: what that code page holds goes
+// as its bytes (8-bit text of another code page converted to it), and only what it lacks
+// (here a Greek letter) as a reference or a CSS escape, in text, names, anchors and targets.
+TEST_F(ConsumerReadBack, XHTMLWithoutUTF8WritesWhatItsDeclaredCodePageHoldsAsBytes) {
+  TFontInfos& text = F.Style->GetTextStyles();
+  text.Items(0)->SetCharset(0);  // ANSI_CHARSET: "Windows-1252" is declared
+  TFontInfo* named = text.Add();
+  named->SetUnicode(false);
+  named->SetStandard(true);
+  named->SetStyleName(L"Überschrift €");
+  TFontInfo* greek = text.Add();
+  greek->SetUnicode(false);
+  greek->SetCharset(161);  // Windows-1253
+  const int32_t link = consumer_docs::AddLinkStyle(F, false);
+  F.Data().AddNamedCheckpointExTag(L"Größe", false, {});
+  F.Data().AddNL(L"Heading Größe", named->GetIndex(), 0);
+  F.Data().AddNL(L"Greek \u03A9 and \u00A3", greek->GetIndex(), 0);
+  F.Data().AddNLTag(L"to size", link, 0, L"#Größe");
+  F.Data().AddNLTag(L"away", link, 0, L"https://example.com/ä€");
+  F.Data().AddNLTag(L"further", link, 0, L"https://example.com/\u03A9");
+  const std::string plain = Plain(Opts({lmsoXHTML, lmsoUseCheckpointsNames}));
+  const std::string css = CSS(Opts({lmsoXHTML, lmsoUseCheckpointsNames}));
+  for (const std::string& page : {plain, css}) {
+    EXPECT_NE(page.find("encoding=\"Windows-1252\""), std::string::npos) << page;
+    EXPECT_NE(page.find("Heading Gr\xF6\xDF" "e"), std::string::npos) << page;
+    EXPECT_NE(page.find("Greek &#937; and \xA3"), std::string::npos) << page;
+    EXPECT_NE(page.find("href=\"https://example.com/\xE4\x80\""), std::string::npos) << page;
+    EXPECT_NE(page.find("href=\"https://example.com/&#937;\""), std::string::npos) << page;
+    EXPECT_EQ(page.find("&#246;"), std::string::npos) << page;
+  }
+  EXPECT_NE(css.find("name=\"Gr\xF6\xDF" "e\""), std::string::npos) << css;
+  EXPECT_NE(css.find("/* \xDC" "berschrift \x80 */"), std::string::npos) << css;
+  WriteHTMLFixture("eight-bit-declared-plain.xhtml", plain);
+  WriteHTMLFixture("eight-bit-declared-css.xhtml", css);
+}
+
 }  // namespace

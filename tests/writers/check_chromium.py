@@ -35,7 +35,8 @@ REAL = ["internal-links.html", "internal-links-css.xhtml", "internal-links-prefi
         "no-number-css.xhtml", "spaces.html", "spaces-css.xhtml", "font-name.html",
         "font-name.xhtml", "font-name-css.html", "font-name-css.xhtml",
         "font-name-inline.xhtml", "eight-bit-plain.xhtml", "eight-bit-css.xhtml",
-        "eight-bit-numbered.xhtml", "nested-links.html", "nested-links-css.xhtml",
+        "eight-bit-numbered.xhtml", "eight-bit-declared-plain.xhtml",
+        "eight-bit-declared-css.xhtml", "nested-links.html", "nested-links-css.xhtml",
         "nested-links-names.html", "nested-links-prefix.html"]
 # Picture and image-list markers written as text (HTMLConsumerFilesTest).
 MARKERS = ["markers-plain.html", "markers-plain.xhtml", "markers-css.html", "markers-css.xhtml"]
@@ -309,6 +310,10 @@ def check_real(r):
         check(r["targets"] == want, name, "where the link leads", r["targets"])
         check("https://example.com/\u00e4\u20ac" in [urllib.parse.unquote(l) for l in r["links"]],
               name, "the link's target", r["links"])
+    if name.startswith("eight-bit-declared"):
+        check("Greek \u03a9 and \u00a3" in r.get("text", ""), name, "the Greek text", r.get("text"))
+        check("https://example.com/\u03a9" in [urllib.parse.unquote(l) for l in r["links"]],
+              name, "the Greek link's target", r["links"])
     if name in ("font-name.html", "font-name.xhtml"):
         check('A&B "C" <D>' in r["faces"], name, "the face attribute", r["faces"])
     if name.startswith(("font-name-css", "font-name-inline")):
