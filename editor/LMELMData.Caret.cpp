@@ -95,8 +95,11 @@ void TLMEditLMData::OnChangeCaretLine(int32_t DLOffs) {
     for (int32_t k = i == first ? 0 : 1; k <= n; ++k) {
       const bool stop = k == 0 || k == n || (static_cast<size_t>(k) < starts.size() && starts[k]);
       if (!stop) {
-        // A position inside a character selects the stop before it.
-        if (isCaret && k == DLOffs + 1 && !CharEnds.empty() && CharEnds.back().DrawItemNo == i)
+        // A position inside a character selects the stop before it: inside the first
+        // character of a draw item after the line's first, that is the previous draw item's
+        // end stop, which stands for this one's start.
+        if (isCaret && k == DLOffs + 1 && !CharEnds.empty() &&
+            (CharEnds.back().DrawItemNo == i || CharEnds.back().DrawItemNo == i - 1))
           CaretOffs = static_cast<int32_t>(CharEnds.size()) - 1;
         continue;
       }
@@ -256,12 +259,18 @@ void TLMEditLMData::ChangeCaret(bool /*ForceCreate*/, bool ScrollToCaret, bool D
   int32_t newHeight = 0;
   TPoint docPoint{};
   const TLMDrawLineInfo* d = nullptr;
+  // A stop of a line laid out since names a draw item that may be gone.
+  const auto stopShown = [&] {
+    if (CaretOffs < 0 || CaretOffs >= static_cast<int32_t>(CharEnds.size())) return false;
+    const int32_t no = CharEnds[static_cast<size_t>(CaretOffs)].DrawItemNo;
+    return no >= 0 && no < DrawItems->Count();
+  };
   if (CaretDrawItemNo >= 0) {
-    if (CaretOffs < 0 || CaretOffs >= static_cast<int32_t>(CharEnds.size())) {
+    if (!stopShown()) {
       // A stop the line does not have is a fault of ours: the caret goes back to the
       // document start, where the editor can go on, and the fault is told.
       SetCaretToDrawItemStart(0);
-      if (CaretOffs < 0 || CaretOffs >= static_cast<int32_t>(CharEnds.size())) {
+      if (!stopShown()) {
         CaretOffs = CharEnds.empty() ? -1 : 0;
         if (CharEnds.empty()) CaretDrawItemNo = -1;
       }

@@ -488,6 +488,7 @@ class TEditScript {
     First = std::max(First, 0);
     Last = std::min(Last, Count() - 1);
     FStart = FEnd = -1;
+    FItem = First;
     if (d.DrawItems->Count() == 0 || Last < First) return;
     int32_t s = -1, e = -1;
     for (int32_t i = First; i <= Last && s < 0; ++i) s = d.GetItem(i)->DrawItemNo;
@@ -501,7 +502,9 @@ class TEditScript {
     FEnd = e;
   }
   // After it: the partial reformatting of what Touch named, or a full format where the
-  // operation said the document's width may change.
+  // operation said the document's width may change. As a command does, the caret then stands
+  // at the edit's place: the line whose stops it kept may be laid out anew or gone (a full
+  // format puts it at the start itself).
   void Reformat(int32_t ItemsInserted, bool Full = false) {
     TLMEditLMData& d = D();
     if (Full || FStart < 0 || d.DrawItems->Count() == 0) {
@@ -509,6 +512,8 @@ class TEditScript {
       return;
     }
     d.FormatParas(FStart, FEnd, ItemsInserted);
+    const int32_t item = std::clamp(FItem, 0, Count() - 1);
+    d.SetCaretToItemPos(item, d.GetOffsBeforeItem(item));
   }
   // The paragraph around item i, as item numbers.
   void ParaOf(int32_t i, int32_t& First, int32_t& Last) {
@@ -598,6 +603,7 @@ class TEditScript {
 
  private:
   int32_t FStart = -1, FEnd = -1;
+  int32_t FItem = 0;  // the first item Touch named
 };
 
 // The undo groups of the editor and of the cell editors open in it: a cell's step undone or

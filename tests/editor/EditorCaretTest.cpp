@@ -112,17 +112,18 @@ TEST(EditorCaret, ACaretOnAListMarkerMovesOffItForwardOrBack) {
 
 // A caret stop its line does not have is a fault of ours: the caret goes back to the document
 // start (past a list marker) and "Invalid caret position" is raised, and the editor goes on
-// from there.
+// from there. So is a stop left naming a draw item that a layout since has taken away.
 TEST(EditorCaret, AStopTheLineDoesNotHaveGoesToTheStartAndIsRaised) {
   const struct {
     const char* Name;
     bool Marker;
-    int32_t Stop;
+    int32_t Stop;       // -2: the caret's own stop, its paragraph deleted and laid out
     const char* Typed;  // the text after typing "x"
   } rows[] = {
       {"past the line's stops", false, 100000, "xabc|def"},
       {"before them", false, -1, "xabc|def"},
       {"a list marker at the start", true, 100000, "M/xabc|def"},
+      {"on a draw item gone", false, -2, "xabc"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.Name);
@@ -137,7 +138,13 @@ TEST(EditorCaret, AStopTheLineDoesNotHaveGoesToTheStartAndIsRaised) {
     f.Editor->Format();
     const int32_t first = r.Marker ? 1 : 0;
     d.SetCaretToItemPos(first + 1, 3);
-    d.CaretOffs = r.Stop;
+    if (r.Stop == -2) {
+      bool full = false;
+      d.Do_DeleteItem(first + 1, full);
+      d.FormatParas(0, 1, -1);
+    } else {
+      d.CaretOffs = r.Stop;
+    }
     std::wstring message;
     try {
       d.ChangeCaret(false, true, false, false);
@@ -162,6 +169,22 @@ TEST(EditorCaret, APositionInsideACharacterSelectsTheStopBeforeIt) {
   f.Editor->Format();
   f.Data().SetCaretToItemPos(0, 3);  // between the halves
   EXPECT_EQ(f.Editor->GetOffsetInCurItem(), 2);
+}
+
+// The first character of an item that goes on the line: the stop before it is the end stop of
+// the item before, which its start shares.
+TEST(EditorCaret, APositionInsideTheFirstCharacterOfALaterItemSelectsTheSharedStop) {
+  TEditorFixture f;
+  TLMEditLMData& d = f.Data();
+  d.AddNL(L"ab", TEditorFixture::Unicode, 0);
+  d.AddNL(L"\xD83D\xDE00y", TEditorFixture::Unicode, -1);
+  f.Editor->Format();
+  ASSERT_EQ(d.DrawItems->Count(), 2);
+  EXPECT_NO_THROW(d.SetCaretToItemPos(1, 2));  // between the halves
+  ASSERT_GE(d.CaretOffs, 0);
+  ASSERT_LT(d.CaretOffs, static_cast<int32_t>(d.CharEnds.size()));
+  EXPECT_EQ(d.CharEnds[static_cast<size_t>(d.CaretOffs)].DrawItemNo, 0);
+  EXPECT_EQ(d.CharEnds[static_cast<size_t>(d.CaretOffs)].Offset, 3);
 }
 
 // Where the caret stands on its line: "abc" / a line break, "gh" | a list item "ij" | "xy",
