@@ -409,7 +409,8 @@ bool TLMTableCellData::StoreBackgroundImg() {
 void TLMTableCellData::WriteData(TStream& Stream) {
   const TLMTableItemInfo* table = GetTable();
   const TLMTableStreamSaveInfo* info = table ? table->FStreamSaveInfo : nullptr;
-  if (CellPageSave(info) == TLMCellPageSave::Page)
+  if (const TLMCellPageSave page = CellPageSave(info);
+      page == TLMCellPageSave::Page || page == TLMCellPageSave::Empty)
     WriteCellPage(Stream, *info);
   else
     // An edited cell's items are in its editor.
