@@ -18,6 +18,7 @@
 #include "common/ClipboardReadBack.h"
 #include "common/RichEditReadBack.h"
 #include "common/TempFiles.h"
+#include "document/LMMarkerItem.h"
 #include "editor/LMELMData.h"
 #include "editor/LMEdit.h"
 #include "editor/LMTInplace.h"
@@ -344,6 +345,109 @@ TEST(EditorHost, Typing) {
     const std::wstring end = TempPath(L"lectara-host-typing-end.lmf");
     ASSERT_TRUE(host.RunStep(L"save:" + end)) << host.Error();
     EXPECT_EQ(FileBytes(end), FileBytes(start));
+  }
+}
+
+// The items with what a paste may move or renumber: "|" before a paragraph start, "/" before
+// an item on its line, a checkpoint as (NAME) or (NAME,P) when persistent, a list marker as
+// #LIST.NUMBER.
+std::wstring MarkedItems(TEditorHost& Host) {
+  TLMEditLMData& d = Host.Editor().EditData();
+  std::wstring s;
+  for (int32_t i = 0; i < d.GetItemCount(); ++i) {
+    TCustomLMItemInfo* item = d.GetItem(i);
+    s += item->GetSameAsPrev() ? L"/" : L"|";
+    if (const auto* marker = dynamic_cast<TLMMarkerItemInfo*>(item))
+      s += L"#" + std::to_wstring(marker->ListNo) + L"." + std::to_wstring(marker->Counter);
+    else
+      s += d.GetItemText(i);
+    if (const TLMCPInfo* cp = item->GetCheckpoint())
+      s += L"(" + cp->Name + (cp->Persistent ? L",P" : L"") + L")";
+  }
+  return s;
+}
+
+// A decimal list style added to the host's sheet (a new list id each time).
+void AddDecimalList(TEditorHost& Host) {
+  Host.Editor().GetStyle()->GetListStyles().Add()->GetLevels().Add()->SetListType(lmlstDecimal);
+}
+
+// What Ctrl+V puts in front of a paragraph start or in place of an empty paragraph keeps what
+// it brings: a checkpoint of its own stays with it beside a persistent one (whose item starts
+// a paragraph again), and a numbered paragraph pasted after a list that looks the same counts
+// on with that list. Ctrl+Z all the way gives the start's bytes back, Ctrl+Shift+Z the end's.
+TEST(EditorHost, APasteKeepsItsCheckpointAndCountsOnWithTheListBefore) {
+  const std::wstring anchored = TempPath(L"lectara-host-anchored.lmf");
+  {
+    TEditorHost h;
+    ASSERT_TRUE(h.Open(L"")) << h.Error();
+    TLMEditLMData& d = h.Editor().EditData();
+    d.Clear();
+    d.AddNamedCheckpointExTag(L"c1", false, L"");
+    d.AddNL(L"Alpha", 0, 0);
+    d.AddNamedCheckpointExTag(L"anchor", false, L"");
+    d.AddNL(L"Beta", 0, 0);
+    d.GetItem(1)->GetCheckpoint()->Persistent = true;
+    h.Editor().Format();
+    ASSERT_TRUE(h.RunStep(L"save:" + anchored)) << h.Error();
+  }
+  const struct {
+    const char* Name;
+    std::wstring File;
+    std::function<void(TEditorHost&)> Prepare;  // before the start is saved
+    std::vector<TEditStep> Steps;
+    std::wstring Items;
+  } rows[] = {
+      {"a paragraph with a checkpoint pasted before one with a persistent checkpoint", anchored,
+       nullptr, {L"select:0,1,0,6", L"key:c+ctrl", L"select:1,1,1,1", L"key:v+ctrl"},
+       L"|Alpha(c1)|Alpha(c1)|Beta(anchor,P)"},
+      {"a numbered paragraph of a list like it pasted into the empty paragraph after a list",
+       L"", AddDecimalList,
+       {[](TEditorHost&) {
+          // Copied from another editor, whose list has a list id of its own.
+          TEditorHost source;
+          ASSERT_TRUE(source.Open(L"")) << source.Error();
+          AddDecimalList(source);
+          for (const wchar_t* step :
+               {L"type:x", L"select:0,1,0,1", L"list:0,0", L"select:0,0,1,2", L"key:c+ctrl"})
+            ASSERT_TRUE(source.RunStep(step)) << source.Error();
+        },
+        L"type:one", L"key:enter", L"select:0,1,0,1", L"list:0,0", L"select:2,1,2,1",
+        L"key:v+ctrl"},
+       L"|#0.1/one|#0.2/x"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Name);
+    TEditorHost host;
+    ASSERT_TRUE(host.Open(r.File)) << host.Error();
+    if (r.Prepare) r.Prepare(host);
+    const std::wstring start = TempPath(L"lectara-host-paste-start.lmf");
+    ASSERT_TRUE(host.RunStep(L"save:" + start)) << host.Error();
+    for (const TEditStep& step : r.Steps) {
+      if (step.Call) {
+        step.Call(host);
+        host.Pump();
+      } else {
+        ASSERT_TRUE(host.RunStep(step.Step)) << host.Error();
+      }
+    }
+    EXPECT_EQ(MarkedItems(host), r.Items);
+    const std::wstring end = TempPath(L"lectara-host-paste-end.lmf");
+    ASSERT_TRUE(host.RunStep(L"save:" + end)) << host.Error();
+    for (int n = 0; host.Editor().UndoAction() != lmutNone; ++n) {
+      ASSERT_LT(n, 100);
+      ASSERT_TRUE(host.RunStep(L"key:z+ctrl"));
+    }
+    const std::wstring undone = TempPath(L"lectara-host-paste-undone.lmf");
+    ASSERT_TRUE(host.RunStep(L"save:" + undone)) << host.Error();
+    EXPECT_TRUE(SameBytes(undone, start)) << "undone";
+    for (int n = 0; host.Editor().RedoAction() != lmutNone; ++n) {
+      ASSERT_LT(n, 100);
+      ASSERT_TRUE(host.RunStep(L"key:z+ctrl+shift"));
+    }
+    const std::wstring redone = TempPath(L"lectara-host-paste-redone.lmf");
+    ASSERT_TRUE(host.RunStep(L"save:" + redone)) << host.Error();
+    EXPECT_TRUE(SameBytes(redone, end)) << "redone";
   }
 }
 
