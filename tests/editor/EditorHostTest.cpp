@@ -434,20 +434,19 @@ TEST(EditorHost, APasteKeepsItsCheckpointAndCountsOnWithTheListBefore) {
     EXPECT_EQ(MarkedItems(host), r.Items);
     const std::wstring end = TempPath(L"lectara-host-paste-end.lmf");
     ASSERT_TRUE(host.RunStep(L"save:" + end)) << host.Error();
-    for (int n = 0; host.Editor().UndoAction() != lmutNone; ++n) {
-      ASSERT_LT(n, 100);
-      ASSERT_TRUE(host.RunStep(L"key:z+ctrl"));
-    }
-    const std::wstring undone = TempPath(L"lectara-host-paste-undone.lmf");
-    ASSERT_TRUE(host.RunStep(L"save:" + undone)) << host.Error();
-    EXPECT_TRUE(SameBytes(undone, start)) << "undone";
-    for (int n = 0; host.Editor().RedoAction() != lmutNone; ++n) {
-      ASSERT_LT(n, 100);
-      ASSERT_TRUE(host.RunStep(L"key:z+ctrl+shift"));
-    }
-    const std::wstring redone = TempPath(L"lectara-host-paste-redone.lmf");
-    ASSERT_TRUE(host.RunStep(L"save:" + redone)) << host.Error();
-    EXPECT_TRUE(SameBytes(redone, end)) << "redone";
+    // The key as long as it has something to do, then the document saved as Expected.
+    const auto allTheWay = [&host](bool Redo, const std::wstring& Expected) {
+      for (int n = 0; (Redo ? host.Editor().RedoAction() : host.Editor().UndoAction()) != lmutNone;
+           ++n) {
+        ASSERT_LT(n, 100);
+        ASSERT_TRUE(host.RunStep(Redo ? L"key:z+ctrl+shift" : L"key:z+ctrl"));
+      }
+      const std::wstring saved = TempPath(L"lectara-host-paste-all.lmf");
+      ASSERT_TRUE(host.RunStep(L"save:" + saved)) << host.Error();
+      EXPECT_TRUE(SameBytes(saved, Expected)) << (Redo ? "redone" : "undone");
+    };
+    allTheWay(false, start);
+    allTheWay(true, end);
   }
 }
 
