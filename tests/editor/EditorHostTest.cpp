@@ -171,6 +171,18 @@ struct TEditStep {
   std::function<void(TEditorHost&)> Call;
 };
 
+// The steps in order, the messages each leaves waiting run after a call.
+void RunEditSteps(TEditorHost& Host, const std::vector<TEditStep>& Steps) {
+  for (const TEditStep& step : Steps) {
+    if (step.Call) {
+      step.Call(Host);
+      Host.Pump();
+    } else {
+      ASSERT_TRUE(Host.RunStep(step.Step)) << Host.Error();
+    }
+  }
+}
+
 // Text on the clipboard as another program puts it: UTF-16, or 8-bit.
 std::function<void(TEditorHost&)> ClipText(const std::wstring& Text) {
   return [Text](TEditorHost& h) {
@@ -254,14 +266,8 @@ TEST(EditorHost, EditsReadBackAsTheyWereAndUndoToTheStart) {
     const std::wstring start = TempPath(L"lectara-host-edit-start.lmf");
     ASSERT_TRUE(host.RunStep(L"save:" + start)) << host.Error();
     const size_t before = host.Output().size();
-    for (const TEditStep& step : r.Steps) {
-      if (step.Call) {
-        step.Call(host);
-        host.Pump();
-      } else {
-        ASSERT_TRUE(host.RunStep(step.Step)) << host.Error();
-      }
-    }
+    RunEditSteps(host, r.Steps);
+    if (::testing::Test::HasFatalFailure()) return;
     ExpectLinesBeginWith({host.Output().begin() + static_cast<ptrdiff_t>(before),
                           host.Output().end()},
                          r.Lines);
@@ -423,14 +429,8 @@ TEST(EditorHost, APasteKeepsItsCheckpointAndCountsOnWithTheListBefore) {
     if (r.Prepare) r.Prepare(host);
     const std::wstring start = TempPath(L"lectara-host-paste-start.lmf");
     ASSERT_TRUE(host.RunStep(L"save:" + start)) << host.Error();
-    for (const TEditStep& step : r.Steps) {
-      if (step.Call) {
-        step.Call(host);
-        host.Pump();
-      } else {
-        ASSERT_TRUE(host.RunStep(step.Step)) << host.Error();
-      }
-    }
+    RunEditSteps(host, r.Steps);
+    if (::testing::Test::HasFatalFailure()) return;
     EXPECT_EQ(MarkedItems(host), r.Items);
     const std::wstring end = TempPath(L"lectara-host-paste-end.lmf");
     ASSERT_TRUE(host.RunStep(L"save:" + end)) << host.Error();
