@@ -409,8 +409,7 @@ bool TLMTableCellData::StoreBackgroundImg() {
 void TLMTableCellData::WriteData(TStream& Stream) {
   const TLMTableItemInfo* table = GetTable();
   const TLMTableStreamSaveInfo* info = table ? table->FStreamSaveInfo : nullptr;
-  if (const TLMCellPageSave page = CellPageSave(info);
-      page == TLMCellPageSave::Page || page == TLMCellPageSave::Empty)
+  if (CellPageSave(info) == TLMCellPageSave::Page)
     WriteCellPage(Stream, *info);
   else
     // An edited cell's items are in its editor.

@@ -73,14 +73,13 @@ TLMCellPageSave CellPageSave(const TLMTableStreamSaveInfo* Info) {
   auto* D = dynamic_cast<TCellPtblLMData*>(Info->CellPtblLMData);
   // A copy never paginated fitted the part whole.
   if (!D || !D->HasPages()) return TLMCellPageSave::Whole;
-  // The content ended on an earlier page: the block holds nothing.
-  if (Info->CellPage < 1) return TLMCellPageSave::Empty;
   // A page the copy does not have could not be saved, and the whole save would fail with it.
-  if (!D->PageExists(Info->CellPage)) return TLMCellPageSave::Nothing;
+  if (Info->CellPage >= 1 && !D->PageExists(Info->CellPage)) return TLMCellPageSave::Nothing;
   return TLMCellPageSave::Page;
 }
 
 void WriteCellPage(TStream& Stream, const TLMTableStreamSaveInfo& Info) {
+  // The content ended on an earlier page: the block holds nothing.
   if (Info.CellPage < 1) {
     const int32_t none = 0;
     Stream.WriteBuffer(&none, 4);

@@ -218,13 +218,11 @@ int32_t SavedHeadingRows(const TLMTableItemInfo& Table, const TLMTableStreamSave
 void SelectPrintedCellPage(TLMTableStreamSaveInfo& Info, int32_t R, int32_t MRow, int32_t MCol,
                            bool Heading);
 // What a cell's "Data" holds while Info is written: the whole cell document (no page part, or a
-// copy that was never paginated), one page of its printable copy, an empty block (its content
-// ended on an earlier page; it reads back as an empty cell), or no "Data" at all (a page the copy
-// does not have).
-enum class TLMCellPageSave : uint8_t { Whole, Page, Empty, Nothing };
+// copy never paginated), one page of its printable copy (no bytes when its content ended on an
+// earlier page: it reads back as an empty cell), or no "Data" (a page the copy does not have).
+enum class TLMCellPageSave : uint8_t { Whole, Page, Nothing };
 TLMCellPageSave CellPageSave(const TLMTableStreamSaveInfo* Info);
-// The sub-document block of that page of the printable copy (Page), or the block of no bytes
-// (Empty).
+// The sub-document block of that page of the printable copy.
 void WriteCellPage(TStream& Stream, const TLMTableStreamSaveInfo& Info);
 
 // A cell at Row merged over Span rows of Rows needs Shortfall more than they give: the rows of
