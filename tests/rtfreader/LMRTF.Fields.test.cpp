@@ -167,6 +167,13 @@ TEST(RTFFields, InstructionsTheReaderActsOn) {
       {"SYMBOL 183 \\\\f \"Symbol\" \\\\s 10", "T[\\xB7]C:Symbol:20 T[result]C"},
       {"SYMBOL 183", "T[result]C"},
       {"SYMBOL 8226 \\\\u", "U[\\u2022]C:24 T[result]C"},
+      // Field names in any case, as Word takes them; switches keep theirs.
+      {"seq Figure \\\\* roman", "seq:Figure:lower-roman"},
+      {"page \\\\* ArabicDash", "page:decimal-dash"},
+      {"Page", "page:default"},
+      {"pageref x", "T[result]C"},
+      {"docproperty Pages", "count"},
+      {"Symbol 183 \\\\f \"Symbol\" \\\\s 10", "T[\\xB7]C:Symbol:20 T[result]C"},
   };
   static const char* const kSeq[] = {"decimal", "lower-alpha", "upper-alpha", "lower-roman", "upper-roman"};
   static const char* const kPage[] = {"default", "decimal", "decimal-dash", "lower-alpha", "upper-alpha",
@@ -236,6 +243,8 @@ TEST(RTFFields, WhereAnIncludedPictureIsLookedFor) {
       {"C:\\docs\\", "INCLUDEPICTURE \"D:\\\\\\\\c.png\"", "D:\\c.png"},
       {"C:\\docs\\", "\\\\IMPORT d.wmf", "C:\\docs\\d.wmf"},
       {"", "INCLUDEPICTURE e.png", "e.png"},
+      {"C:\\docs\\", "includepicture \"f.png\"", "C:\\docs\\f.png"},
+      {"C:\\docs\\", "Import g.wmf", "C:\\docs\\g.wmf"},
   };
   for (const TCase& c : kCases) {
     TRecordingReader r;
