@@ -344,6 +344,18 @@ TEST(ItemProperties, ShorteningASelectedTextKeepsTheSelectionInside) {
   EXPECT_EQ(f.Editor->GetCurItemNo(), 0);
   EXPECT_EQ(f.Editor->GetOffsetInCurItem(), 6);
   f.ExpectPartialEqualsFull("shortened");
+  // A backwards selection stays backwards, the caret at its start.
+  TEditFixture b;
+  b.Data().AddNL(L"Alpha beta gamma", 0, 0);
+  b.Format();
+  b.Data().SetSelectionBounds(0, 15, 0, 2);
+  b.Editor->SetItemTextEdW(0, L"Alpha");
+  b.Editor->GetSelectionBounds(sNo, sOffs, eNo, eOffs, false);
+  EXPECT_EQ(sOffs, 6);
+  EXPECT_EQ(eOffs, 2);
+  EXPECT_EQ(b.Editor->GetSelTextW(), L"lpha");
+  EXPECT_EQ(b.Editor->GetOffsetInCurItem(), 2);
+  b.ExpectPartialEqualsFull("shortened backwards");
 }
 
 TEST(ItemProperties, ControlInfoIsUndoneAsOneStep) {
