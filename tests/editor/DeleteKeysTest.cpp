@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "EditorTestHelpers.h"
+#include "document/LMItem.Picture.h"
+#include "document/LMItem.Tab.h"
 #include "styles/LMStyle.ListStyles.h"
 
 namespace lectara::edittest {
@@ -320,6 +322,58 @@ TEST(DeleteKeys, TheEdgeCasesThroughTheKeyboard) {
     EXPECT_EQ(f.Data().UndoList->Count(), r.Groups);
     EXPECT_EQ(f.Editor->Modified, r.Groups > 0);
     for (int32_t g = 0; g < r.Groups; ++g) PressKey(f.Handle(), 'Z', TKeyMods{true, false, false});
+    EXPECT_EQ(Lmf(*f.Editor), start);
+  }
+}
+
+// An item alone in its paragraph that BackSpace replaces by an empty text item hands its tag
+// on when its text style is the current one: a tab's is the style it draws with; a picture
+// has none.
+TEST(DeleteKeys, AnItemReplacedHandsOnItsTagInTheCurrentTextStyle) {
+  const struct {
+    const char* Name;
+    std::function<TCustomLMItemInfo*(TLMEditLMData&)> Make;
+    std::wstring Tag;  // of the empty item afterwards
+  } rows[] = {
+      {"a tab in the current text style",
+       [](TLMEditLMData& d) {
+         auto* tab = new TLMTabItemInfo(&d);
+         tab->SetTextStyleNo(TEditorFixture::Plain);
+         return tab;
+       },
+       L"link"},
+      {"a tab in another text style",
+       [](TLMEditLMData& d) {
+         auto* tab = new TLMTabItemInfo(&d);
+         tab->SetTextStyleNo(TEditorFixture::Unicode);
+         return tab;
+       },
+       L""},
+      {"a picture",
+       [](TLMEditLMData& d) {
+         return new TLMGraphicItemInfo(&d, std::unique_ptr<TGraphic>(SmallPicture(20, 12)),
+                                       lmvaBaseline);
+       },
+       L""},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Name);
+    TDeleteKeysFixture f;
+    TLMEditLMData& d = f.Data();
+    Text(d, L"a", TEditorFixture::Plain, 0);
+    d.AddItem(L"", r.Make(d));
+    d.GetItem(1)->SetTag(L"link");
+    Text(d, L"c", TEditorFixture::Plain, 0);
+    f.Editor->Format();
+    f.Focus();
+    d.SetCaretToItemPos(1, 1);
+    // The style the next text takes, as a style box sets it.
+    f.Editor->SetCurTextStyleNo(TEditorFixture::Plain);
+    const std::string start = Lmf(*f.Editor);
+    f.Press(Back);
+    ASSERT_EQ(Structure(d), "a|_|c");
+    EXPECT_EQ(d.GetItem(1)->GetTag(), r.Tag);
+    PressKey(f.Handle(), 'Z', TKeyMods{true, false, false});
     EXPECT_EQ(Lmf(*f.Editor), start);
   }
 }
