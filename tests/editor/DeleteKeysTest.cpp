@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "EditorTestHelpers.h"
-#include "document/LMItem.Picture.h"
 #include "document/LMItem.Tab.h"
 #include "styles/LMStyle.ListStyles.h"
 
@@ -332,36 +331,25 @@ TEST(DeleteKeys, TheEdgeCasesThroughTheKeyboard) {
 TEST(DeleteKeys, AnItemReplacedHandsOnItsTagInTheCurrentTextStyle) {
   const struct {
     const char* Name;
-    std::function<TCustomLMItemInfo*(TLMEditLMData&)> Make;
+    int32_t TabStyle;  // -1: a picture
     std::wstring Tag;  // of the empty item afterwards
   } rows[] = {
-      {"a tab in the current text style",
-       [](TLMEditLMData& d) {
-         auto* tab = new TLMTabItemInfo(&d);
-         tab->SetTextStyleNo(TEditorFixture::Plain);
-         return tab;
-       },
-       L"link"},
-      {"a tab in another text style",
-       [](TLMEditLMData& d) {
-         auto* tab = new TLMTabItemInfo(&d);
-         tab->SetTextStyleNo(TEditorFixture::Unicode);
-         return tab;
-       },
-       L""},
-      {"a picture",
-       [](TLMEditLMData& d) {
-         return new TLMGraphicItemInfo(&d, std::unique_ptr<TGraphic>(SmallPicture(20, 12)),
-                                       lmvaBaseline);
-       },
-       L""},
+      {"a tab in the current text style", TEditorFixture::Plain, L"link"},
+      {"a tab in another text style", TEditorFixture::Unicode, L""},
+      {"a picture", -1, L""},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.Name);
     TDeleteKeysFixture f;
     TLMEditLMData& d = f.Data();
     Text(d, L"a", TEditorFixture::Plain, 0);
-    d.AddItem(L"", r.Make(d));
+    if (r.TabStyle >= 0) {
+      auto* tab = new TLMTabItemInfo(&d);
+      tab->SetTextStyleNo(r.TabStyle);
+      d.AddItem(L"", tab);
+    } else {
+      d.AddPictureExTag("pic", SmallPicture(20, 12), 0, lmvaBaseline, L"");
+    }
     d.GetItem(1)->SetTag(L"link");
     Text(d, L"c", TEditorFixture::Plain, 0);
     f.Editor->Format();
