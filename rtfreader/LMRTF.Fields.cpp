@@ -432,8 +432,8 @@ void TLMRTFReader::InsertSymbolField() {
     OutputUnicodeChar(unit);
     OutputTextChar(0, false, false);
     FRTFState.rds = own;
-  } else if (code >= 0 && code < 256) {
-    OutputTextChar(static_cast<uint8_t>(code), false, false);
+  } else if (unit < 256) {
+    OutputTextChar(static_cast<uint8_t>(unit), false, false);
     OutputTextChar(0, false, false);
   }
   cp.SizeDouble = oldSize;

@@ -166,6 +166,8 @@ TEST(RTFFields, InstructionsTheReaderActsOn) {
       {"DOCPROPERTY pages", "T[result]C"},
       {"SYMBOL 183 \\\\f \"Symbol\" \\\\s 10", "T[\\xB7]C:Symbol:20 T[result]C"},
       {"SYMBOL 183", "T[result]C"},
+      // The code is a 16-bit code unit: 65601 is 65 ("A").
+      {"SYMBOL 65601 \\\\s 10", "T[A]C T[result]C"},
       {"SYMBOL 8226 \\\\u", "U[\\u2022]C:24 T[result]C"},
       // Field names in any case, as Word takes them; switches keep theirs.
       {"seq Figure \\\\* roman", "seq:Figure:lower-roman"},
