@@ -437,6 +437,20 @@ TEST_F(RTFBuildTest, NotesFromReferenceMarksAndFromText) {
   CheckUsable();
 }
 
+// A note's mark taken from the text before it leaves that text's item in place, empty when the
+// mark was all it held (the load's joining of items removes it afterwards).
+TEST_F(RTFBuildTest, AMarkTakenFromTextLeavesItsItem) {
+  Props().TextStyleMode = lmrsAddIfNeeded;
+  const std::string rtf = "{\\rtf1 a{\\b X}{\\footnote n}}";
+  TPointerStream s(rtf.data(), static_cast<int64_t>(rtf.size()));
+  ASSERT_EQ(Props().ReadFromStream(s, &F.Data(), false), rtf_ec_OK);
+  EXPECT_EQ(AllText(), L"a<-203>");
+  ASSERT_EQ(Count(), 3);
+  EXPECT_GE(Item(1)->StyleNo, 0);
+  EXPECT_EQ(Text(1), L"");
+  EXPECT_EQ(dynamic_cast<TLMFootnoteItemInfo*>(Item(2))->FormatString, L"X");
+}
+
 TEST_F(RTFBuildTest, PicturesScaledInvalidAndDamaged) {
   // A 1 x 1 24-bit DIB.
   const std::string dib =
