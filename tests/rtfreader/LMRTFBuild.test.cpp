@@ -437,6 +437,33 @@ TEST_F(RTFBuildTest, NotesFromReferenceMarksAndFromText) {
   CheckUsable();
 }
 
+// A metafile's picture always gets both sizes, its own when the file gives no goal; a PNG with
+// neither goal nor scale keeps its own size unset.
+TEST_F(RTFBuildTest, AMetafileAlwaysGetsBothSizes) {
+  HDC dc = ::CreateMetaFileW(nullptr);
+  ::Rectangle(dc, 0, 0, 100, 50);
+  HMETAFILE mf = ::CloseMetaFile(dc);
+  std::string bytes(::GetMetaFileBitsEx(mf, 0, nullptr), '\0');
+  ::GetMetaFileBitsEx(mf, static_cast<UINT>(bytes.size()), bytes.data());
+  ::DeleteMetaFile(mf);
+  std::string hex;
+  for (unsigned char b : bytes) {
+    hex += "0123456789abcdef"[b >> 4];
+    hex += "0123456789abcdef"[b & 15];
+  }
+  ASSERT_EQ(Load("{\\rtf1 {\\pict\\wmetafile8\\picw2540\\pich1270 " + hex + "}{\\pict\\pngblip " + kPng2x2 + "}}"),
+            rtf_ec_OK);
+  ASSERT_EQ(Count(), 2);
+  auto* metafile = dynamic_cast<TLMGraphicItemInfo*>(Item(0));
+  auto* png = dynamic_cast<TLMGraphicItemInfo*>(Item(1));
+  ASSERT_NE(metafile, nullptr);
+  ASSERT_NE(png, nullptr);
+  EXPECT_EQ(metafile->ImageWidth, F.Style->TwipsToUnits(1440));
+  EXPECT_EQ(metafile->ImageHeight, F.Style->TwipsToUnits(720));
+  EXPECT_EQ(png->ImageWidth, 0);
+  EXPECT_EQ(png->ImageHeight, 0);
+}
+
 // A note's mark taken from the text before it leaves that text's item in place, empty when the
 // mark was all it held (the load's joining of items removes it afterwards).
 TEST_F(RTFBuildTest, AMarkTakenFromTextLeavesItsItem) {
