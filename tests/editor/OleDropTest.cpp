@@ -957,6 +957,32 @@ TEST_F(OleDropTest, DroppedDibsAreCheckedAgainstTheirBlock) {
   EXPECT_EQ(::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS), gdi);
 }
 
+// A bitmap offered only as CF_BITMAP (as our own drag source offers a selected one) is read
+// although a device-independent bitmap is asked for first, and a drop of only that format
+// inserts it.
+TEST_F(OleDropTest, ABitmapOfferedOnlyAsCfBitmapIsReadWhenADibIsTriedFirst) {
+  TEditFixture other(360, 300);
+  auto* bmp = new TBitmap();
+  bmp->SetSize(5, 3);
+  other.Data().AddPictureEx("", bmp, 0, lmvaBaseline);
+  other.Format();
+  other.Data().SetSelectionBounds(0, 0, 0, 1);
+  IDataObject* source = NewLMDropSource(other.Editor.get());
+  source->AddRef();
+  EXPECT_FALSE(TLMDropTarget::HasFormat(source, CF_DIB));
+  std::unique_ptr<TGraphic> g = TLMDropTarget::GetAsBitmap(source, true);
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->GetWidth(), 5);
+  EXPECT_EQ(g->GetHeight(), 3);
+  // Only the bitmap format is accepted: the drop reads that one.
+  F.Editor->SetAcceptDragDropFormats(TLMDragDropFormats{lmddBitmap});
+  Lines({L"Hello"});
+  EXPECT_EQ(DropAt(source, At(0, 1)), static_cast<DWORD>(DROPEFFECT_COPY));
+  ASSERT_EQ(F.Data().GetItemCount(), 2);
+  EXPECT_EQ(F.Data().GetItem(0)->StyleNo, -3);
+  source->Release();
+}
+
 // The drop caret is a dash on every even row of its place, from the top down to the bottom
 // row itself, where the text shows it: also in a short document that the editor shows centred,
 // whose text lies lower than its scroll position alone gives.
