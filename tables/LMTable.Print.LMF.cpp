@@ -1,5 +1,5 @@
-// Saving a printed page that shows part of a table: the record holds the heading rows the part
-// shows, then the part's rows; a cell that runs over pages keeps only the page of its printable
+// Saving a printed page that shows part of a table: the record holds the table's heading rows,
+// then the part's rows; a cell that runs over pages keeps only the page of its printable
 // copy that the part shows, and the "colwidths" line keeps the printed column widths.
 #include <algorithm>
 #include <string>
@@ -26,9 +26,9 @@ bool SetupPagePartSave(const TLMTableItemInfo& Table, TLMMultiDrawItemPart* Part
   const int32_t first = P->FirstRow(), last = std::min(P->LastRow(), rows - 1);
   if (first < 0 || last < first) return false;
   Info.Part = const_cast<TLMTablePrintPart*>(P);
-  // The heading rows the part prints (none on a first part with lmtoContinue, or when they
-  // would fill the page).
-  Info.SaveHeadingRows = P->FHeadingHeight > 0;
+  // The heading rows go first also where the page does not print them (a first part with
+  // lmtoContinue, a heading taller than the page), so the saved table keeps its heading.
+  Info.SaveHeadingRows = true;
   Info.TopRow = first;
   Info.RowCount = last - first + 1;
   Info.LeftCol = 0;
@@ -51,7 +51,9 @@ std::wstring PagePartColWidths(const TLMTableStreamSaveInfo& Info) {
 int32_t SavedHeadingRows(const TLMTableItemInfo& Table, const TLMTableStreamSaveInfo& Info) {
   if (!Info.SaveHeadingRows) return 0;
   int32_t h = std::min(std::max(Table.GetHeadingRowCount(), 0), Table.GetRowCount());
-  // A part repeats only the rows above its own first row.
+  // A part that starts among the heading rows (they cannot be repeated, or were too tall for
+  // the page) prints them as its own rows: written as heading rows too, they would read back
+  // twice. Only the rows above its first row go before it.
   if (Info.Part) h = std::min(h, std::max(Info.TopRow, 0));
   return h;
 }

@@ -1314,6 +1314,73 @@ TEST_F(TablePrint, ACellThatEndedOnAnEarlierPageSavesAnEmptyBlock) {
   EXPECT_NE(saved->GetCells(0, 1)->GetItemText(0).find(L"R1C1L"), std::wstring::npos);
 }
 
+// A page's saved table starts with the table's heading rows also where the page does not print
+// them (the first page with lmtoContinue, the pages after a heading taller than the paper); a
+// page whose part starts at the table's first row writes no row twice.
+struct TSavedHeadingCase {
+  const char* Name;
+  bool Continue;
+  int Percent;  // the heading row's height, of the page's
+};
+
+class TablePrintSavedHeading : public TablePrint,
+                               public ::testing::WithParamInterface<TSavedHeadingCase> {};
+
+TEST_P(TablePrintSavedHeading, EveryPageSavesTheHeadingRowsBeforeItsRows) {
+  const int32_t line = LineHeight();
+  ASSERT_GT(line, 0);
+  Doc().AddNL(L"Probe", 0, 0);
+  Job->PaginateJob();
+  const int32_t page = Data().GetSplitHeightForPage(1);
+  Doc().Clear();
+  NewJob();
+  const int headLines = std::max(1, page * GetParam().Percent / 100 / line);
+  TLMTablePrintOptions options{lmtoRowsSplit};
+  if (GetParam().Continue) options.Include(lmtoContinue);
+  TLMTableItemInfo* t = AddTable(150, 2, options);
+  t->SetHeadingRowCount(1);
+  FillAll(t);
+  Fill(t, 0, 0, headLines);
+  PrintAll();
+  ASSERT_GE(Pages, 3);
+  TLMTablePrintInfo* pi = Info();
+  ASSERT_EQ(pi->PartCount(), Pages);
+  int notPrinted = 0;
+  for (int32_t k = 0; k < pi->PartCount(); ++k) {
+    SCOPED_TRACE("page " + std::to_string(k + 1));
+    const TLMTablePrintPart* part = pi->TablePart(k);
+    const int32_t first = part->FirstRow(), last = std::min(part->LastRow(), t->GetRowCount() - 1);
+    if (first > 0 && part->FHeadingHeight == 0) ++notPrinted;
+    TMemoryStream stream;
+    ASSERT_TRUE(Data().SavePageAsLMF(stream, k + 1, clNone, nullptr, nullptr));
+    stream.SetPosition(0);
+    TLumetra back(nullptr);
+    back.SetStyle(Style);
+    ASSERT_TRUE(back.LoadLMFFromStream(stream));
+    TLMTableItemInfo* saved = nullptr;
+    for (int32_t i = 0; i < back.LMData->GetItemCount() && !saved; ++i)
+      saved = dynamic_cast<TLMTableItemInfo*>(back.LMData->GetItem(i));
+    ASSERT_NE(saved, nullptr);
+    const int32_t heading = first > 0 ? 1 : 0;
+    ASSERT_EQ(saved->GetRowCount(), heading + last - first + 1);
+    EXPECT_EQ(saved->GetHeadingRowCount(), 1);
+    if (heading) {
+      EXPECT_EQ(saved->GetCells(0, 0)->GetItemText(0), headLines == 1 ? L"R0C0" : L"R0C0L1");
+      EXPECT_EQ(saved->GetCells(0, 1)->GetItemText(0), L"R0C1");
+    }
+    // The part's own first row follows.
+    if (!part->FTableTopCutLine) {
+      EXPECT_EQ(saved->GetCells(heading, 1)->GetItemText(0), L"R" + std::to_wstring(first) + L"C1");
+    }
+  }
+  EXPECT_GE(notPrinted, 1) << "a page that does not print the heading row";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TablePrintSavedHeading,
+                         ::testing::Values(TSavedHeadingCase{"Continue", true, 0},
+                                           TSavedHeadingCase{"TallerThanThePage", false, 130}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 // ---- Mended faults ----
 
 // A failed re-pagination keeps the old pages, which may name parts the list no longer holds.
