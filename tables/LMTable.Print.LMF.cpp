@@ -51,10 +51,16 @@ std::wstring PagePartColWidths(const TLMTableStreamSaveInfo& Info) {
 int32_t SavedHeadingRows(const TLMTableItemInfo& Table, const TLMTableStreamSaveInfo& Info) {
   if (!Info.SaveHeadingRows) return 0;
   int32_t h = std::min(std::max(Table.GetHeadingRowCount(), 0), Table.GetRowCount());
-  // A part that starts among the heading rows (they cannot be repeated, or were too tall for
-  // the page) prints them as its own rows: written as heading rows too, they would read back
-  // twice. Only the rows above its first row go before it.
-  if (Info.Part) h = std::min(h, std::max(Info.TopRow, 0));
+  if (!Info.Part) return h;
+  // A part that starts among the heading rows, or inside a cell merged down from them (they
+  // cannot be repeated then, or were too tall for the page), prints those rows or that cell as
+  // its own: written as heading rows too, they would read back twice. The heading rows stop
+  // before the first row that holds a cell reaching the part's first row.
+  for (int32_t r = 0; r < h; ++r)
+    for (int32_t c = 0; c < Table.GetColCount(); ++c)
+      if (const TLMTableCellData* cell = Table.GetCells(r, c);
+          cell && int64_t{r} + cell->GetRowSpan() > Info.TopRow)
+        return r;
   return h;
 }
 

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cwchar>
 #include <map>
+#include <set>
 #include <sstream>
+#include <tuple>
 
 #include "common/HostileInput.h"
 #include "printing/PrintJobTestHelpers.h"
@@ -1315,12 +1317,14 @@ TEST_F(TablePrint, ACellThatEndedOnAnEarlierPageSavesAnEmptyBlock) {
 }
 
 // A page's saved table starts with the table's heading rows also where the page does not print
-// them (the first page with lmtoContinue, the pages after a heading taller than the paper); a
-// page whose part starts at the table's first row writes no row twice.
+// them (the first page with lmtoContinue, the pages after a heading taller than the paper, a
+// heading row merged down into the body); a page whose part starts among them or inside a cell
+// merged down from them writes no line twice.
 struct TSavedHeadingCase {
   const char* Name;
   bool Continue;
   int Percent;  // the heading row's height, of the page's
+  bool MergedDown;  // the heading row's first cell spans three rows of 80 lines
 };
 
 class TablePrintSavedHeading : public TablePrint,
@@ -1341,16 +1345,24 @@ TEST_P(TablePrintSavedHeading, EveryPageSavesTheHeadingRowsBeforeItsRows) {
   t->SetHeadingRowCount(1);
   FillAll(t);
   Fill(t, 0, 0, headLines);
+  // The rows the heading cell covers.
+  int32_t headingEnd = 1;
+  if (GetParam().MergedDown) {
+    t->MergeCells(0, 0, 1, 3, true);
+    Fill(t, 0, 0, 80);
+    headingEnd = 3;
+  }
   PrintAll();
   ASSERT_GE(Pages, 3);
   TLMTablePrintInfo* pi = Info();
   ASSERT_EQ(pi->PartCount(), Pages);
-  int notPrinted = 0;
+  int notPrinted = 0, startsInsideTheHeading = 0;
   for (int32_t k = 0; k < pi->PartCount(); ++k) {
     SCOPED_TRACE("page " + std::to_string(k + 1));
     const TLMTablePrintPart* part = pi->TablePart(k);
     const int32_t first = part->FirstRow(), last = std::min(part->LastRow(), t->GetRowCount() - 1);
     if (first > 0 && part->FHeadingHeight == 0) ++notPrinted;
+    if (first > 0 && first < headingEnd) ++startsInsideTheHeading;
     TMemoryStream stream;
     ASSERT_TRUE(Data().SavePageAsLMF(stream, k + 1, clNone, nullptr, nullptr));
     stream.SetPosition(0);
@@ -1361,24 +1373,35 @@ TEST_P(TablePrintSavedHeading, EveryPageSavesTheHeadingRowsBeforeItsRows) {
     for (int32_t i = 0; i < back.LMData->GetItemCount() && !saved; ++i)
       saved = dynamic_cast<TLMTableItemInfo*>(back.LMData->GetItem(i));
     ASSERT_NE(saved, nullptr);
-    const int32_t heading = first > 0 ? 1 : 0;
+    const int32_t heading = first >= headingEnd ? 1 : 0;
     ASSERT_EQ(saved->GetRowCount(), heading + last - first + 1);
     EXPECT_EQ(saved->GetHeadingRowCount(), 1);
     if (heading) {
-      EXPECT_EQ(saved->GetCells(0, 0)->GetItemText(0), headLines == 1 ? L"R0C0" : L"R0C0L1");
+      EXPECT_EQ(saved->GetCells(0, 0)->GetItemText(0),
+                headLines == 1 && !GetParam().MergedDown ? L"R0C0" : L"R0C0L1");
       EXPECT_EQ(saved->GetCells(0, 1)->GetItemText(0), L"R0C1");
     }
     // The part's own first row follows.
     if (!part->FTableTopCutLine) {
       EXPECT_EQ(saved->GetCells(heading, 1)->GetItemText(0), L"R" + std::to_wstring(first) + L"C1");
     }
+    std::wstring texts;
+    CollectTexts(*back.LMData, texts);
+    std::set<std::tuple<int, int, int>> seen;
+    for (const TToken& l : Tokens({texts}))
+      EXPECT_TRUE(seen.insert({l.Row, l.Col, l.Line}).second)
+          << "R" << l.Row << "C" << l.Col << "L" << l.Line << " twice";
   }
   EXPECT_GE(notPrinted, 1) << "a page that does not print the heading row";
+  if (GetParam().MergedDown) {
+    EXPECT_GE(startsInsideTheHeading, 1);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TablePrintSavedHeading,
-                         ::testing::Values(TSavedHeadingCase{"Continue", true, 0},
-                                           TSavedHeadingCase{"TallerThanThePage", false, 130}),
+                         ::testing::Values(TSavedHeadingCase{"Continue", true, 0, false},
+                                           TSavedHeadingCase{"TallerThanThePage", false, 130, false},
+                                           TSavedHeadingCase{"MergedDown", false, 0, true}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // ---- Mended faults ----
