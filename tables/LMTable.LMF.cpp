@@ -277,6 +277,7 @@ void TLMTableSW::ReadCells(TReader& Reader) {
   if (nRows < 0) WrongEnd();
   FReadRowCount = 0;
   if (nRows == 0) {
+    // Read from a later row, no rows add nothing: a reset would drop the table's own rows.
     if (info.TopRow == 0) rows.Reset(0, 0);
     return;
   }

@@ -109,6 +109,25 @@ TEST(TableLMF, GridShapesWriteTheirEntries) {
       << Show(rectBody);
 }
 
+// A body of no rows read from a row other than the first adds nothing and keeps every row and
+// cell of the table (reset, the table's contents would be lost); read from the first row it is
+// the empty table (above).
+TEST(TableLMF, NoRowsReadFromALaterRowKeepTheGrid) {
+  TMainDoc main;
+  TLMTableItemInfo* t = AddTable(main.Doc, 4, 3);
+  t->GetCells(3, 2)->AddNL(L"kept", 0, 0);
+  TMemoryStream none;
+  t->SaveRowsToStream(none, 1, 0);
+  for (const int32_t start : {1, 3, 4}) {
+    none.SetPosition(0);
+    EXPECT_TRUE(t->LoadFromStreamEx(none, start)) << start;
+    EXPECT_EQ(t->GetRowCount(), 4) << start;
+    EXPECT_EQ(t->GetColCount(), 3) << start;
+    ASSERT_NE(t->GetCells(3, 2), nullptr);
+    EXPECT_NE(t->GetCells(3, 2)->GetItemText(t->GetCells(3, 2)->GetItemCount() - 1), L"") << start;
+  }
+}
+
 TEST(TableLMF, EveryPropertyRoundTripsAndOnlyChangedOnesAreWritten) {
   TMainDoc main;
   TLMTableItemInfo* t = AddTable(main.Doc, 2, 2);
