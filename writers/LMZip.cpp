@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/SysUtils.DateTime.h"
@@ -117,7 +118,16 @@ class TLMZipEntryStream : public TStream {
   void Emit(const uint8_t* p, size_t n) {
     FCompressed += n;
     if (FCompressed > TLMZipPacker::MaxOffsetOrSize) throw EWriteError("Stream write error");
-    FKept.insert(FKept.end(), p, p + n);
+    while (n) {
+      if (FKept.empty() || FKept.back().size() == KeptPiece) {
+        FKept.emplace_back();
+        FKept.back().reserve(KeptPiece);
+      }
+      const size_t take = std::min(n, KeptPiece - FKept.back().size());
+      FKept.back().insert(FKept.back().end(), p, p + take);
+      p += take;
+      n -= take;
+    }
   }
 
   TLMZipPacker& FOwner;
@@ -125,7 +135,8 @@ class TLMZipEntryStream : public TStream {
   TLMZipDeflater FDeflater;
   uint32_t FCrc = 0;
   uint64_t FSize = 0, FCompressed = 0;
-  std::vector<uint8_t> FKept;
+  static constexpr size_t KeptPiece = 256 * 1024;
+  std::vector<std::vector<uint8_t>> FKept;
   std::vector<uint8_t> FHeld;  // written, not yet deflated
 };
 
@@ -194,14 +205,16 @@ void TLMZipPacker::AddCentralRecord(const std::array<uint8_t, 30>& Local,
 
 void TLMZipPacker::WriteEntry(const TDeflatedEntry& Entry) {
   const int64_t offset = FZipStream->GetPosition();
-  if (offset < 0 || uint64_t(offset) > MaxOffsetOrSize ||
-      Entry.Deflated.size() > MaxOffsetOrSize)
+  uint64_t compressed = 0;
+  for (const std::vector<uint8_t>& piece : Entry.Deflated) compressed += piece.size();
+  if (offset < 0 || uint64_t(offset) > MaxOffsetOrSize || compressed > MaxOffsetOrSize)
     throw EWriteError("Stream write error");
-  const auto header = LocalHeader(Entry.Name, Entry.DosTime, Entry.Crc,
-                                  uint32_t(Entry.Deflated.size()), Entry.Size);
+  const auto header =
+      LocalHeader(Entry.Name, Entry.DosTime, Entry.Crc, uint32_t(compressed), Entry.Size);
   WriteAll(*FZipStream, header.data(), header.size());
   WriteAll(*FZipStream, Entry.Name.data(), Entry.Name.size());
-  WriteAll(*FZipStream, Entry.Deflated.data(), Entry.Deflated.size());
+  for (const std::vector<uint8_t>& piece : Entry.Deflated)
+    WriteAll(*FZipStream, piece.data(), piece.size());
   AddCentralRecord(header, Entry.Name, uint64_t(offset));
 }
 
@@ -209,8 +222,8 @@ bool TLMZipPacker::Add(const TLMAnsiString& FileName, const void* Content, uint3
   if (Failed || !FZipStream) return false;
   try {
     if (!CheckNewEntry(FileName) || Size > MaxOffsetOrSize) throw ERangeError("Range check error");
-    TDeflatedEntry entry{FileName, Deflate(Content, Size), ZipCRC32(Content, Size), Size,
-                        DateTimeToFileDate(Now())};
+    TDeflatedEntry entry{FileName, {}, ZipCRC32(Content, Size), Size, DateTimeToFileDate(Now())};
+    entry.Deflated.push_back(Deflate(Content, Size));
     WriteEntry(entry);
     return true;
   } catch (...) {

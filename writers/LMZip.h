@@ -55,7 +55,8 @@ class TLMZipPacker {
   friend class TLMZipEntryStream;
   struct TDeflatedEntry {
     TLMAnsiString Name;
-    std::vector<uint8_t> Deflated;
+    // The deflated bytes, in pieces: a long part's never need one block of memory of their own.
+    std::vector<std::vector<uint8_t>> Deflated;
     uint32_t Crc, Size;
     uint32_t DosTime;
   };
