@@ -66,6 +66,26 @@ class TablePrint : public ::testing::Test, public TJobFixture {
       for (int32_t c = 0; c < t->GetColCount(); ++c)
         if (t->GetCells(r, c)) Fill(t, r, c, lines);
   }
+  // Fixture lines that take Percent of a page's height; the document is left empty, in a new job.
+  int LinesForShareOfPage(int Percent) {
+    const int32_t line = LineHeight();
+    EXPECT_GT(line, 0);
+    Doc().AddNL(L"Probe", 0, 0);
+    Job->PaginateJob();
+    const int32_t page = Data().GetSplitHeightForPage(1);
+    Doc().Clear();
+    NewJob();
+    return line > 0 ? page * Percent / 100 / line : 0;
+  }
+  // The first table of a saved LMF stream, read back into Back.
+  TLMTableItemInfo* ReadTableBack(TMemoryStream& Stream, TLumetra& Back) {
+    Stream.SetPosition(0);
+    Back.SetStyle(Style);
+    if (!Back.LoadLMFFromStream(Stream)) return nullptr;
+    for (int32_t i = 0; i < Back.LMData->GetItemCount(); ++i)
+      if (auto* table = dynamic_cast<TLMTableItemInfo*>(Back.LMData->GetItem(i))) return table;
+    return nullptr;
+  }
   // Allocations one more pagination of the document leaves.
   int64_t AllocationsLeftByAJob() {
     NewJob();
@@ -220,14 +240,8 @@ class TablePrintHeadingShare : public TablePrint,
                                public ::testing::WithParamInterface<THeadingShareCase> {};
 
 TEST_P(TablePrintHeadingShare, RepeatsWhileABodyRowFitsUnderIt) {
-  const int32_t line = LineHeight();
-  ASSERT_GT(line, 0);
-  Doc().AddNL(L"Probe", 0, 0);
-  Job->PaginateJob();
-  const int32_t page = Data().GetSplitHeightForPage(1);
-  Doc().Clear();
-  NewJob();
-  const int headLines = page * GetParam().Percent / 100 / line;
+  const int headLines = LinesForShareOfPage(GetParam().Percent);
+  ASSERT_GT(headLines, 0);
   const int32_t rows = 121;
   TLMTableItemInfo* t = AddTable(rows, 2);
   t->SetHeadingRowCount(1);
@@ -1302,13 +1316,8 @@ TEST_F(TablePrint, ACellThatEndedOnAnEarlierPageSavesAnEmptyBlock) {
   size_t blocks = 0;
   for (size_t at = lmf.find(empty); at != std::string::npos; at = lmf.find(empty, at + 1)) ++blocks;
   EXPECT_EQ(blocks, 1u);
-  stream.SetPosition(0);
   TLumetra back(nullptr);
-  back.SetStyle(Style);
-  ASSERT_TRUE(back.LoadLMFFromStream(stream));
-  TLMTableItemInfo* saved = nullptr;
-  for (int32_t i = 0; i < back.LMData->GetItemCount() && !saved; ++i)
-    saved = dynamic_cast<TLMTableItemInfo*>(back.LMData->GetItem(i));
+  TLMTableItemInfo* saved = ReadTableBack(stream, back);
   ASSERT_NE(saved, nullptr);
   TLMTableCellData* ended = saved->GetCells(0, 0);
   ASSERT_EQ(ended->GetItemCount(), 1);
@@ -1331,14 +1340,7 @@ class TablePrintSavedHeading : public TablePrint,
                                public ::testing::WithParamInterface<TSavedHeadingCase> {};
 
 TEST_P(TablePrintSavedHeading, EveryPageSavesTheHeadingRowsBeforeItsRows) {
-  const int32_t line = LineHeight();
-  ASSERT_GT(line, 0);
-  Doc().AddNL(L"Probe", 0, 0);
-  Job->PaginateJob();
-  const int32_t page = Data().GetSplitHeightForPage(1);
-  Doc().Clear();
-  NewJob();
-  const int headLines = std::max(1, page * GetParam().Percent / 100 / line);
+  const int headLines = std::max(1, LinesForShareOfPage(GetParam().Percent));
   TLMTablePrintOptions options{lmtoRowsSplit};
   if (GetParam().Continue) options.Include(lmtoContinue);
   TLMTableItemInfo* t = AddTable(150, 2, options);
@@ -1365,13 +1367,8 @@ TEST_P(TablePrintSavedHeading, EveryPageSavesTheHeadingRowsBeforeItsRows) {
     if (first > 0 && first < headingEnd) ++startsInsideTheHeading;
     TMemoryStream stream;
     ASSERT_TRUE(Data().SavePageAsLMF(stream, k + 1, clNone, nullptr, nullptr));
-    stream.SetPosition(0);
     TLumetra back(nullptr);
-    back.SetStyle(Style);
-    ASSERT_TRUE(back.LoadLMFFromStream(stream));
-    TLMTableItemInfo* saved = nullptr;
-    for (int32_t i = 0; i < back.LMData->GetItemCount() && !saved; ++i)
-      saved = dynamic_cast<TLMTableItemInfo*>(back.LMData->GetItem(i));
+    TLMTableItemInfo* saved = ReadTableBack(stream, back);
     ASSERT_NE(saved, nullptr);
     const int32_t heading = first >= headingEnd ? 1 : 0;
     ASSERT_EQ(saved->GetRowCount(), heading + last - first + 1);
