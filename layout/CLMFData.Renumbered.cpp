@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "document/CLMData.Tree.h"
@@ -10,6 +11,7 @@
 #include "document/LMSeqItem.h"
 #include "layout/CLMFData.Width.h"
 #include "layout/CLMFData.h"
+#include "platform/ClassCast.h"
 
 namespace lectara {
 
@@ -33,7 +35,8 @@ TPersistent* DocumentOf(const TLMSeqItemInfo* Entry) { return Entry->FParentLMDa
 // holder lays them out again: a holder keeps the layouts of the documents it holds while their
 // content stays.
 template <class TEntryList>
-void TellHolders(TCustomLMFormattedData& Data, TEntryList* List, int32_t First, int32_t Last) {
+void TellHolders(TCustomLMFormattedData& Data, TEntryList* List, int32_t First, int32_t Last,
+                 std::vector<int32_t>& Holders) {
   if (!List) return;
   // Each sub-document's holder among Data's items; -1 for one Data does not hold.
   std::unordered_map<TCustomLMData*, int32_t> holders;
@@ -62,7 +65,35 @@ void TellHolders(TCustomLMFormattedData& Data, TEntryList* List, int32_t First, 
     const int32_t holder = holderOf(doc);
     if (holder < First || holder > Last) continue;
     if (auto* sub = dynamic_cast<TCustomLMFormattedData*>(doc)) sub->NumbersChanged();
+    Holders.push_back(holder);
   }
+}
+
+// The paragraphs of Data from First to Last (whole paragraphs) that hold a list marker, a
+// numbered sequence item or one of Holders (sorted), as item ranges in order, touching ones
+// joined: the others keep their content, and with it their minimal width.
+std::vector<std::pair<int32_t, int32_t>> NumberedParas(TCustomLMFormattedData& Data, int32_t First,
+                                                       int32_t Last,
+                                                       const std::vector<int32_t>& Holders) {
+  std::vector<std::pair<int32_t, int32_t>> paras;
+  size_t h = 0;
+  for (int32_t i = First; i <= Last; ++i) {
+    TCustomLMItemInfo* item = Data.GetItem(i);
+    while (h < Holders.size() && Holders[h] < i) ++h;
+    // The kind first: most items are text, and a cast costs more than a compare.
+    const bool numbered = item->StyleNo == TLMMarkerItemInfo::MarkerStyleNo ||
+                          (item->StyleNo < 0 && ClassCast<TLMSeqItemInfo>(item)) ||
+                          (h < Holders.size() && Holders[h] == i);
+    if (!numbered) continue;
+    int32_t s = i, e = i;
+    Data.ExpandToParasNonHidden(i, i, s, e);
+    if (!paras.empty() && s <= paras.back().second + 1)
+      paras.back().second = std::max(paras.back().second, e);
+    else
+      paras.emplace_back(s, e);
+    i = std::max(i, e);
+  }
+  return paras;
 }
 
 }  // namespace
@@ -82,15 +113,21 @@ bool PrepareRenumberedRange(TCustomLMFormattedData& Data, int32_t& First, int32_
   Data.ExpandToParasNonHidden(First, Last, First, Last);
   // A holder keeps the layouts of the documents it holds while their content stays, and a new
   // number is no change of their content: told, they are laid out again with their holder.
-  TellHolders(Data, Data.GetMarkers(false), First, Last);
-  TellHolders(Data, Data.GetSeqList(false), First, Last);
+  std::vector<int32_t> holders;
+  TellHolders(Data, Data.GetMarkers(false), First, Last, holders);
+  TellHolders(Data, Data.GetSeqList(false), First, Last, holders);
+  std::sort(holders.begin(), holders.end());
   // A number of another width changes the minimal width of its paragraph, and the widest
-  // paragraph gives the document its width: a part laid out would keep the old width.
-  return DocumentWidthChangesWith(Data, {{First, Last}});
+  // paragraph gives the document its width: a part laid out would keep the old width. Only
+  // the paragraphs that show numbers can change theirs.
+  const std::vector<std::pair<int32_t, int32_t>> paras = NumberedParas(Data, First, Last, holders);
+  return !paras.empty() && DocumentWidthChangesWith(Data, paras);
 }
 
 void RelayoutRenumberedRange(TCustomLMFormattedData& Data, int32_t First, int32_t Last) {
   if (Data.GetItemCount() == 0 || Data.DrawItems->Count() == 0) return;
+  // The markers the width check measures are measured again by the layout.
+  const TLMMarkerMeasureMemo memo;
   if (PrepareRenumberedRange(Data, First, Last)) {
     Data.Format(false, false);
     Data.Invalidate();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "document/LMMarkerItem.h"
 #include "foundation/LMScopeExit.h"
 #include "foundation/LMStr.h"
 #include "foundation/LMUni.h"
@@ -360,6 +361,8 @@ void TLMUndoInfos::PerformUndo(TCustomLMFormattedData* LMData, bool Reformat) {
   if (Reformat && format) {
     // New numbers: the documents their items hold are laid out again with them, and where
     // they change the document's width it is laid out whole.
+    // The markers the width check measures are measured again by the layout.
+    const TLMMarkerMeasureMemo memo;
     int32_t first = SaturateToInt32(std::max<int64_t>(renumberedLo, 0)),
             last = SaturateToInt32(renumberedHi);
     const bool renumberedWidth =
