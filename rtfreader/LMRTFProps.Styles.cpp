@@ -245,11 +245,12 @@ TLMRTFBuilder::TRunFont TLMRTFBuilder::CurrentRunFont(const TLMRTFCharProperties
   else
     f.Name = style0.GetFontName();
   f.Charset = inTable ? fonts[index].Charset : style0.GetCharset();
-  if (cp.FontName == L"Symbol" || cp.FontName == L"Wingdings")
+  if (cp.FontName == L"Symbol" || cp.FontName == L"Wingdings") {
     f.Charset = 2;
-  else if (f.Charset == 254 || f.Charset == 77)
-    f.Charset = 0;
-  if (f.Charset != 2 && UseCharsetForUnicode && Unicode) f.Charset = CharsetForUnicode;
+  } else {
+    if (f.Charset == 254 || f.Charset == 77) f.Charset = 0;
+    if (UseCharsetForUnicode && Unicode) f.Charset = CharsetForUnicode;
+  }
   f.SizeDouble = RunSize(cp);
   f.BiDiMode = static_cast<TLMBiDiMode>(cp.BiDiMode);
   if (CurrentLMData->GetBiDiMode() == lmbdUnspecified ||
