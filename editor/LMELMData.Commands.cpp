@@ -165,13 +165,12 @@ void TLMEditLMData::ShowAParagraphWhenNothingIsInView() {
 void TLMEditLMData::SrchSelectIt(int32_t StartItemNo, int32_t StartOffs, int32_t EndItemNo,
                                  int32_t EndOffs, bool Invert) {
   DeselectPartiallySelectedItem(nullptr);
-  // Setting the selection checks the caret's item with live spelling and puts the caret at
-  // the selection's end.
+  // Setting the selection checks the caret's item with live spelling, puts the caret at the
+  // selection's end and tells the selection once.
   if (Invert)
     SetSelectionBounds(EndItemNo, EndOffs, StartItemNo, StartOffs);
   else
     SetSelectionBounds(StartItemNo, StartOffs, EndItemNo, EndOffs);
-  DoSelect();
   Invalidate();
 }
 

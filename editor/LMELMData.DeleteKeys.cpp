@@ -416,7 +416,10 @@ bool TDeleteKeys::ReplaceByEmptyItem(int32_t X) {
   TCustomLMItemInfo* old = Item(X);
   const bool wasText = old->StyleNo >= 0;
   const TLMRawByteString oldText = old->ItemText;
-  const TLMTag tag = old->StyleNo == D.FCurTextStyleNo ? CopyTag(old->GetTag()) : TLMTag();
+  // The tag goes with the text style: a tab's or a label's is the one it draws with.
+  const int32_t oldStyle = old->StyleNo >= 0 ? old->StyleNo : old->GetAssociatedTextStyleNo();
+  const TLMTag tag =
+      oldStyle >= 0 && oldStyle == D.FCurTextStyleNo ? CopyTag(old->GetTag()) : TLMTag();
   std::unique_ptr<TCustomLMItemInfo> item(D.CreateTextItem(
       tag, D.FCurParaStyleNo, D.FCurTextStyleNo, old->GetSameAsPrev(), old->GetBR()));
   // The paragraph keeps its page break and text flow with its only item.

@@ -12,6 +12,7 @@
 #include "foundation/LMScopeExit.h"
 #include "foundation/LMStr.h"
 #include "foundation/LMUni.h"
+#include "styles/LMStyle.ListStyles.h"
 #include "styles/LMStyle.h"
 #include "styles/LMStyle.ParaStyles.h"
 
@@ -149,6 +150,28 @@ bool TLMEditLMData::CallItemTextEditEx(const TLMRawByteString& OldText, int32_t 
 
 // ---- The engine ----
 
+namespace {
+// Marker, about to take the place of the empty item ItemNo of Data, joins the numbered list of
+// the paragraph before when that list looks the same: its list number then, else -1.
+int32_t ContinueListBefore(TLMEditLMData& Data, TLMMarkerItemInfo* Marker, int32_t ItemNo) {
+  // The paragraph before is a list item when it begins with a marker of a list.
+  if (ItemNo <= 0) return -1;
+  const int32_t first = Data.GetFirstParaItem(ItemNo - 1);
+  if (!IsMarkerItem(Data.GetItem(first))) return -1;
+  const int32_t listNo = static_cast<TLMMarkerItemInfo*>(Data.GetItem(first))->ListNo;
+  TLMStyle* style = Data.GetLMStyle();
+  if (!style || listNo < 0 || Marker->ListNo < 0 || listNo == Marker->ListNo) return -1;
+  const TLMListInfos& lists = style->GetListStyles();
+  if (listNo >= lists.Count() || Marker->ListNo >= lists.Count()) return -1;
+  // A numbered list that looks as the one before goes on counting with it: list ids are drawn
+  // apart for every list style, so they are not compared.
+  const TLMListInfo* own = lists.Items(Marker->ListNo);
+  if (!own->HasNumbering() || !own->IsSimpleEqual(*lists.Items(listNo), true, true)) return -1;
+  Marker->ListNo = listNo;
+  return listNo;
+}
+}  // namespace
+
 bool TLMEditLMData::InsertSomethingAtCaret(TCustomLMItemInfo*& info, TLMRawByteString& s,
                                            TLMRawByteString& SplitText, bool AutoTag,
                                            bool CallTEEvent, int32_t& ItemNo,
@@ -258,6 +281,8 @@ bool TLMEditLMData::InsertSomethingAtCaret(TCustomLMItemInfo*& info, TLMRawByteS
          (HasPersistent(info) && ParaHasPersistentCheckpoint(d)))) {
       ItemNo = d + 1;
     } else {
+      if (infoIsMarker)
+        NewListNo = ContinueListBefore(*this, static_cast<TLMMarkerItemInfo*>(info), d);
       if (!D->GetSameAsPrev()) {
         info->SetSameAsPrev(false);
         if (!infoIsMarker) info->SetBR(D->GetBR());
@@ -357,9 +382,12 @@ bool TLMEditLMData::InsertSomethingAtCaret(TCustomLMItemInfo*& info, TLMRawByteS
     }
     full = full || inserted;
   }
+  // The new item takes the following item's persistent checkpoint only when it brings none of
+  // its own (one of any kind): moved there, the one it brings would go. Kept, the following
+  // item starts a paragraph again below.
   const int32_t next = ItemNo + 1;
   if (next < GetItemCount() && HasPersistentCheckpoint(next) && !IsParaStart(next) &&
-      !HasPersistent(info))
+      !info->GetCheckpoint())
     Do_MoveCP(next, ItemNo);
   if (validPara(keepPara) && keepPara != info->ParaNo && info->StyleNo != -1) {
     int32_t first = 0, last = 0;

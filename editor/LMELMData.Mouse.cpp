@@ -239,8 +239,11 @@ void TLMEditLMData::ResizeItem(int32_t ItemNo, int32_t Width, int32_t Height) {
 void TLMEditLMData::ActivateCustomCaretTimer() {
   TCustomLumetraEdit* editor = Editor();
   if (FCustomCaretActive || !editor || editor->GetCustomCaretInterval() <= 0 ||
-      !editor->OnDrawCustomCaret || !editor->HandleAllocated())
+      !editor->HandleAllocated())
     return;
+  // The caret is drawn by the root editor's event, which a cell's editor does not copy anew.
+  TCustomLumetraEdit* root = editor->GetRootEditor();
+  if (!(root ? root : editor)->OnDrawCustomCaret) return;
   ::SetTimer(editor->GetHandle(), CustomCaretTimerId,
              static_cast<UINT>(editor->GetCustomCaretInterval()), nullptr);
   FCustomCaretActive = true;

@@ -311,9 +311,8 @@ void TCustomLumetraEdit::SetItemVAlignEd(int32_t ItemNo, TLMVAlign VAlign) {
 
 void TCustomLumetraEdit::ResizeControl(int32_t ItemNo, int32_t NewWidth, int32_t NewHeight) {
   TLMEditLMData& data = EditData();
-  data.CheckItemIndex(ItemNo);
-  // A read-only document keeps its controls' sizes too.
-  if (!BeforeChange(false)) return;
+  // No gate: a control's size follows the control (its own content, its parent), also in a
+  // read-only editor.
   CheckItemClass(ItemNo, TLMControlItemInfo::StaticClass());
   data.BeginUndoSequence(lmutModifyItem, true);
   data.Do_Resize(ItemNo, NewWidth, NewHeight, true);
@@ -436,14 +435,18 @@ void TCustomLumetraEdit::SetCurrentItemTextW(const std::wstring& s) {
   CurrentItem(*this, no).SetItemTextEdW(no, s);
 }
 
+// The caret's tag and alignment ask the gate first: refused, nothing is looked at (the caret's
+// item may have no alignment to refuse).
 void TCustomLumetraEdit::SetCurrentTag(const TLMTag& ATag) {
   int32_t no = -1;
-  CurrentItem(*this, no).SetItemTagEd(no, ATag);
+  TCustomLumetraEdit& target = CurrentItem(*this, no);
+  if (target.BeforeChange(false)) target.SetItemTagEd(no, ATag);
 }
 
 void TCustomLumetraEdit::SetCurrentItemVAlign(TLMVAlign VAlign) {
   int32_t no = -1;
-  CurrentItem(*this, no).SetItemVAlignEd(no, VAlign);
+  TCustomLumetraEdit& target = CurrentItem(*this, no);
+  if (target.BeforeChange(false)) target.SetItemVAlignEd(no, VAlign);
 }
 
 void TCustomLumetraEdit::ResizeCurrentControl(int32_t NewWidth, int32_t NewHeight) {

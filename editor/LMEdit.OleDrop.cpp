@@ -396,6 +396,8 @@ struct TCustomLumetraEdit::TDropInsertion {
 };
 
 bool TCustomLumetraEdit::InsertDroppedFile(const std::wstring& FileName) {
+  // Another program's list may name a device: reading one would never end.
+  if (IsDevicePath(FileName)) return false;
   try {
     if (GlobalGraphicHandler)
       if (std::unique_ptr<TGraphic> g = GlobalGraphicHandler->LoadFromFile(FileName))

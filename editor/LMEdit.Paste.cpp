@@ -347,6 +347,7 @@ bool TCustomLumetraEdit::PasteGraphicFiles(bool FileNamesAsNames, bool StoreFile
   });
   bool inserted = false;
   for (const std::wstring& name : names) {
+    if (IsDevicePath(name)) continue;  // a device is read, never a file's bytes
     try {
       std::unique_ptr<TGraphic> graphic = GlobalGraphicHandler->LoadFromFile(name);
       if (!graphic) continue;

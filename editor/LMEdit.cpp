@@ -218,9 +218,9 @@ void TCustomLumetraEdit::EndUpdate() {
   --FLockCount;
   if (FLockCount == 0 && HandleAllocated() && GetVisible()) {
     ::SendMessageW(GetHandle(), WM_SETREDRAW, 1, 0);
-    // Cell editors and embedded controls painted nothing while locked either.
+    // Cell editors and embedded controls painted nothing while locked either: each is painted
+    // again, once.
     RefreshAll();
-    Invalidate();
   }
 }
 

@@ -10,7 +10,6 @@
 #include "layout/CLMFData.Width.h"
 #include "layout/LMFontCache.h"
 #include "layout/LMLineBreaker.h"
-#include "layout/LMProvisionalPass.h"
 #include "platform/ClassCast.h"
 #include "styles/LMFuncs.GraphicInterface.h"
 
@@ -169,19 +168,14 @@ bool TCustomLMFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool No
     // width anyway, so it stops as soon as its lines pass that height.
     const int32_t stopAt = Depth == 0 && !OnlyTail ? GetHeightChangingAreaSize() : -1;
     const int32_t firstCount = DrawItems->Count();
-    {
-      // An item may stop inside itself too (a long table); the repeat then lays it out.
-      const TLMProvisionalPass provisional(*this, stopAt);
-      for (int32_t i = firstItem; i < GetItemCount(); ++i) {
-        if (stopAt >= 0 && st.BaseLine > stopAt) {
-          stoppedEarly = true;
-          break;
-        }
-        if (!IsItemHiddenInView(i))
-          ReserveDrawItems(*DrawItems, firstCount, i - firstItem, GetItemCount() - i);
-        LayOutItem(*this, i, *Canvas, sad, st, shared);
+    for (int32_t i = firstItem; i < GetItemCount(); ++i) {
+      if (stopAt >= 0 && st.BaseLine > stopAt) {
+        stoppedEarly = true;
+        break;
       }
-      if (provisional.Cut()) stoppedEarly = true;
+      if (!IsItemHiddenInView(i))
+        ReserveDrawItems(*DrawItems, firstCount, i - firstItem, GetItemCount() - i);
+      LayOutItem(*this, i, *Canvas, sad, st, shared);
     }
     // The last line.
     int32_t extraSpace = 0;

@@ -414,7 +414,7 @@ std::vector<std::wstring> DropFileNames(std::string_view block) {
   // No file name is longer than the system's longest path.
   constexpr size_t kMaxName = 32767;
   const auto take = [&names](std::wstring name) {
-    if (name.size() <= kMaxName && !IsDevicePath(name)) names.push_back(std::move(name));
+    if (name.size() <= kMaxName) names.push_back(std::move(name));
   };
   if (wide) {
     const size_t units = list.size() / 2;

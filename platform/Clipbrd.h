@@ -126,10 +126,10 @@ bool FirstDescriptorFileName(std::string_view block, std::wstring& name);
 // The file names of a CF_HDROP block (a DROPFILES header, then names, 8-bit in the system code
 // page or UTF-16 by its wide flag, each ended by a zero, the list by an empty name). Only names
 // that end inside the block are taken; a list whose offset lies outside the block gives none.
-// Device names (\\.\, \\?\ other than a drive or a share, CON, NUL and their kind) are
-// skipped: opening one reads a device, not a file.
 std::vector<std::wstring> DropFileNames(std::string_view block);
-// Whether a path names a device rather than a file.
+// Whether a path names a device rather than a file (\\.\, \\?\ other than a drive or a
+// share, CON, NUL and their kind): a listed name that is never opened, since opening one
+// reads a device.
 bool IsDevicePath(std::wstring_view path);
 
 }  // namespace lectara

@@ -297,6 +297,8 @@ void TLMRTFReader::OfferFallbackPicture() {
 
 // ---- Fields ---------------------------------------------------------------------------------
 
+// Field names are matched whatever their case ("page" is a PAGE field, as in Word); switches
+// and arguments keep theirs.
 void TLMRTFReader::RunFieldHandlers() {
   InsertIncludedPicture();
   InsertSymbolField();
@@ -318,7 +320,7 @@ void TLMRTFReader::InsertIncludedPicture() {
   FAfterTableRow = false;
   std::wstring s = RTFTrim(FRTFState.FieldCode);
   if (!s.empty() && s[0] == L'\\') s.erase(0, 1);
-  if (!s.starts_with(L"INCLUDEPICTURE") && !s.starts_with(L"IMPORT")) return;
+  if (!StartsWithNoCase(s, L"INCLUDEPICTURE") && !StartsWithNoCase(s, L"IMPORT")) return;
   std::wstring name = GetFieldCommandValue(s);
   if (name.empty()) return;
   for (size_t p = name.find(L"\\\\"); p != std::wstring::npos; p = name.find(L"\\\\", p + 1))
@@ -385,7 +387,7 @@ std::unique_ptr<TGraphic> TLMRTFReader::LoadIncludedPicture(const std::wstring& 
 
 void TLMRTFReader::InsertSymbolField() {
   const std::wstring s = RTFTrim(FRTFState.FieldCode);
-  if (!s.starts_with(L"SYMBOL")) return;
+  if (!StartsWithNoCase(s, L"SYMBOL")) return;
   const std::wstring rest = s.size() > 7 ? RTFTrim(s.substr(7)) : std::wstring();
   const size_t space = rest.find(L' ');
   if (space == std::wstring::npos) return;
@@ -430,8 +432,8 @@ void TLMRTFReader::InsertSymbolField() {
     OutputUnicodeChar(unit);
     OutputTextChar(0, false, false);
     FRTFState.rds = own;
-  } else if (code >= 0 && code < 256) {
-    OutputTextChar(static_cast<uint8_t>(code), false, false);
+  } else if (unit < 256) {
+    OutputTextChar(static_cast<uint8_t>(unit), false, false);
     OutputTextChar(0, false, false);
   }
   cp.SizeDouble = oldSize;
@@ -455,7 +457,7 @@ void TLMRTFReader::ReportField(const std::function<void()>& Event) {
 
 void TLMRTFReader::InsertSeqField() {
   std::wstring s = RTFTrim(FRTFState.FieldCode);
-  if (!s.starts_with(L"SEQ")) return;
+  if (!StartsWithNoCase(s, L"SEQ")) return;
   int32_t start = 0, len = 0;
   const std::wstring name = GetFieldCommandValueEx(s, start, len, true);
   if (len > 0) s.erase(static_cast<size_t>(start - 1), static_cast<size_t>(len));
@@ -489,7 +491,7 @@ void TLMRTFReader::InsertSeqField() {
 void TLMRTFReader::InsertPageField() {
   std::wstring s = RTFTrim(FRTFState.FieldCode);
   // "PAGEREF" and other names that begin the same are other fields.
-  if (!s.starts_with(L"PAGE") || (s.size() > 4 && s[4] != L' ' && s[4] != L'\\')) return;
+  if (!StartsWithNoCase(s, L"PAGE") || (s.size() > 4 && s[4] != L' ' && s[4] != L'\\')) return;
   s.erase(0, 4);
   static constexpr const wchar_t* kTypes[] = {L"Arabic", L"ArabicDash", L"alphabetic",
                                               L"ALPHABETIC", L"roman", L"ROMAN"};
@@ -508,7 +510,7 @@ void TLMRTFReader::InsertPageField() {
 
 void TLMRTFReader::InsertPageCountField() {
   const std::wstring s = RTFTrim(FRTFState.FieldCode);
-  if (!s.starts_with(L"DOCPROPERTY")) return;
+  if (!StartsWithNoCase(s, L"DOCPROPERTY")) return;
   int32_t start = 0, len = 0;
   if (GetFieldCommandValueEx(s, start, len, true) != L"Pages") return;
   if (OnNewPageCount) ReportField([&] { OnNewPageCount(*this, FPosition); });

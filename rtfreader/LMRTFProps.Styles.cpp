@@ -65,8 +65,7 @@ TBorderConv ConvertBorderSide(const TLMStyle& st, TLMRTFBorderType type, int32_t
   int32_t& W = c.Width;
   switch (type) {
     case rtf_brdr_None: c.Style = lmbNone; break;
-    // Width 0: the thinnest line, one device pixel on the screen and on paper alike.
-    case rtf_brdr_Hairline: c.Style = lmbSingle; W = 0; break;
+    case rtf_brdr_Hairline: c.Style = lmbSingle; W = 1; break;
     case rtf_brdr_DoubleThickness: c.Style = lmbSingle; W = TTU(int64_t{T} * 2); break;
     case rtf_brdr_Double:
     case rtf_brdr_DoubleWavy: c.Style = lmbDouble; W = TTU(T); c.Internal = 2 * W - 1; break;
@@ -245,11 +244,12 @@ TLMRTFBuilder::TRunFont TLMRTFBuilder::CurrentRunFont(const TLMRTFCharProperties
   else
     f.Name = style0.GetFontName();
   f.Charset = inTable ? fonts[index].Charset : style0.GetCharset();
-  if (cp.FontName == L"Symbol" || cp.FontName == L"Wingdings")
+  if (cp.FontName == L"Symbol" || cp.FontName == L"Wingdings") {
     f.Charset = 2;
-  else if (f.Charset == 254 || f.Charset == 77)
-    f.Charset = 0;
-  if (f.Charset != 2 && UseCharsetForUnicode && Unicode) f.Charset = CharsetForUnicode;
+  } else {
+    if (f.Charset == 254 || f.Charset == 77) f.Charset = 0;
+    if (UseCharsetForUnicode && Unicode) f.Charset = CharsetForUnicode;
+  }
   f.SizeDouble = RunSize(cp);
   f.BiDiMode = static_cast<TLMBiDiMode>(cp.BiDiMode);
   if (CurrentLMData->GetBiDiMode() == lmbdUnspecified ||

@@ -9,7 +9,6 @@
 #include "foundation/LMStringStream.h"
 #include "foundation/LMUni.h"
 #include "layout/CLMFData.h"
-#include "layout/CLMFData.Width.h"
 #include "styles/LMStyle.ParaStyles.h"
 
 namespace lectara {
@@ -24,7 +23,7 @@ const TParaInfo* ParaStyleOf(const TLMTableItemInfo& Table) {
   return style->GetParaStyles().Items(Table.ParaNo);
 }
 
-// Width of a table whose document gives no area to lay it out in (pixels).
+// Width a table is laid out at when its document has no laid-out width to give it (pixels).
 constexpr int32_t DefaultLayoutWidth = 600;
 
 }  // namespace
@@ -39,12 +38,7 @@ void EnsureLaidOut(TLMTableItemInfo& Table, TPersistent* LMData) {
   int32_t width = DefaultLayoutWidth;
   TCanvas* canvas = nullptr;
   if (formatted) {
-    // A document saved before it was ever shown lays the table out at the width a first pass
-    // would give it, so that a save does not depend on whether the document was shown.
-    if (formatted->DocumentWidth > 0)
-      width = formatted->DocumentWidth;
-    else if (formatted->GetWidthRot() > 0)
-      if (const int32_t full = FullPassDocumentWidth(*formatted); full > 0) width = full;
+    if (formatted->DocumentWidth > 0) width = formatted->DocumentWidth;
     canvas = formatted->GetFormatCanvas();
   }
   int32_t hshift = 0, desc = 0;

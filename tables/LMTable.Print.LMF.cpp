@@ -73,12 +73,18 @@ TLMCellPageSave CellPageSave(const TLMTableStreamSaveInfo* Info) {
   auto* D = dynamic_cast<TCellPtblLMData*>(Info->CellPtblLMData);
   // A copy never paginated fitted the part whole.
   if (!D || !D->HasPages()) return TLMCellPageSave::Whole;
-  // The content ended on an earlier page: the cell is saved empty.
-  if (Info->CellPage < 1 || !D->PageExists(Info->CellPage)) return TLMCellPageSave::Nothing;
+  // A page the copy does not have could not be saved, and the whole save would fail with it.
+  if (Info->CellPage >= 1 && !D->PageExists(Info->CellPage)) return TLMCellPageSave::Nothing;
   return TLMCellPageSave::Page;
 }
 
 void WriteCellPage(TStream& Stream, const TLMTableStreamSaveInfo& Info) {
+  // The content ended on an earlier page: the block holds nothing.
+  if (Info.CellPage < 1) {
+    const int32_t none = 0;
+    Stream.WriteBuffer(&none, 4);
+    return;
+  }
   auto* D = dynamic_cast<TCellPtblLMData*>(Info.CellPtblLMData);
   WriteLMFSubDocBlock(Stream, *D, [&](TStream& S) {
     TLMLayoutInfo layout;

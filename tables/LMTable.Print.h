@@ -218,8 +218,8 @@ int32_t SavedHeadingRows(const TLMTableItemInfo& Table, const TLMTableStreamSave
 void SelectPrintedCellPage(TLMTableStreamSaveInfo& Info, int32_t R, int32_t MRow, int32_t MCol,
                            bool Heading);
 // What a cell's "Data" holds while Info is written: the whole cell document (no page part, or a
-// copy that was never paginated), one page of its printable copy, or nothing (its content ended
-// on an earlier page; it reads back as an empty cell).
+// copy never paginated), one page of its printable copy (no bytes when its content ended on an
+// earlier page: it reads back as an empty cell), or no "Data" (a page the copy does not have).
 enum class TLMCellPageSave : uint8_t { Whole, Page, Nothing };
 TLMCellPageSave CellPageSave(const TLMTableStreamSaveInfo* Info);
 // The sub-document block of that page of the printable copy.

@@ -323,8 +323,6 @@ uint32_t TLMEnumFormatEtc::FormatAt(uint32_t index) const {
 HRESULT TLMEnumFormatEtc::Next(ULONG count, FORMATETC* elements, ULONG* fetched) {
   if (fetched) *fetched = 0;
   if (!elements && count) return E_INVALIDARG;
-  // One at a time unless the caller can learn how many it got.
-  if (!fetched && count > 1) return E_INVALIDARG;
   ULONG n = 0;
   while (n < count && FIndex < Count()) {
     const uint32_t format = FormatAt(FIndex++);

@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/SysUtils.DateTime.h"
@@ -69,12 +70,12 @@ uint32_t ZipCRC32(const void* Data, uint32_t Length, uint32_t Crc) {
   return static_cast<uint32_t>(crc32(Crc, static_cast<const Bytef*>(Data), Length));
 }
 
-// The open entry: counts and checks the content, feeds it to the deflater and sends the
-// deflated bytes to the target (or keeps them when the target cannot seek).
+// The open entry: counts and checks the content and feeds it to the deflater, keeping only
+// the deflated bytes until the entry is closed.
 class TLMZipEntryStream : public TStream {
  public:
-  TLMZipEntryStream(TLMZipPacker& Owner, TLMAnsiString Name, bool Buffered)
-      : FOwner(Owner), FName(std::move(Name)), FBuffered(Buffered) {}
+  TLMZipEntryStream(TLMZipPacker& Owner, TLMAnsiString Name)
+      : FOwner(Owner), FName(std::move(Name)) {}
   int32_t Read(void*, int32_t) override { return 0; }
   using TStream::Read;
   int32_t Write(const void* Buffer, int32_t Count) override {
@@ -117,21 +118,25 @@ class TLMZipEntryStream : public TStream {
   void Emit(const uint8_t* p, size_t n) {
     FCompressed += n;
     if (FCompressed > TLMZipPacker::MaxOffsetOrSize) throw EWriteError("Stream write error");
-    if (FBuffered)
-      FKept.insert(FKept.end(), p, p + n);
-    else
-      WriteAll(*FOwner.FZipStream, p, n);
+    while (n) {
+      if (FKept.empty() || FKept.back().size() == KeptPiece) {
+        FKept.emplace_back();
+        FKept.back().reserve(KeptPiece);
+      }
+      const size_t take = std::min(n, KeptPiece - FKept.back().size());
+      FKept.back().insert(FKept.back().end(), p, p + take);
+      p += take;
+      n -= take;
+    }
   }
 
   TLMZipPacker& FOwner;
   TLMAnsiString FName;
-  const bool FBuffered;
   TLMZipDeflater FDeflater;
   uint32_t FCrc = 0;
   uint64_t FSize = 0, FCompressed = 0;
-  uint64_t FHeaderOffset = 0;
-  uint32_t FDosTime = 0;
-  std::vector<uint8_t> FKept;
+  static constexpr size_t KeptPiece = 256 * 1024;
+  std::vector<std::vector<uint8_t>> FKept;
   std::vector<uint8_t> FHeld;  // written, not yet deflated
 };
 
@@ -168,7 +173,7 @@ std::vector<uint8_t> TLMZipPacker::Deflate(const void* Content, uint32_t Size) {
 
 bool TLMZipPacker::CheckNewEntry(const TLMAnsiString& FileName) const {
   return FileName.size() <= MaxNameLength &&
-         FFileNames.size() + FPending.size() + (FOpenEntry ? 1 : 0) < MaxEntries;
+         FFileNames.size() + (FOpenEntry ? 1 : 0) < MaxEntries;
 }
 
 std::array<uint8_t, 30> TLMZipPacker::LocalHeader(const TLMAnsiString& FileName, uint32_t DosTime,
@@ -198,16 +203,18 @@ void TLMZipPacker::AddCentralRecord(const std::array<uint8_t, 30>& Local,
   FFileNames.push_back(FileName);
 }
 
-void TLMZipPacker::WriteEntry(const TPendingEntry& Entry) {
+void TLMZipPacker::WriteEntry(const TDeflatedEntry& Entry) {
   const int64_t offset = FZipStream->GetPosition();
-  if (offset < 0 || uint64_t(offset) > MaxOffsetOrSize ||
-      Entry.Deflated.size() > MaxOffsetOrSize)
+  uint64_t compressed = 0;
+  for (const std::vector<uint8_t>& piece : Entry.Deflated) compressed += piece.size();
+  if (offset < 0 || uint64_t(offset) > MaxOffsetOrSize || compressed > MaxOffsetOrSize)
     throw EWriteError("Stream write error");
-  const auto header = LocalHeader(Entry.Name, Entry.DosTime, Entry.Crc,
-                                  uint32_t(Entry.Deflated.size()), Entry.Size);
+  const auto header =
+      LocalHeader(Entry.Name, Entry.DosTime, Entry.Crc, uint32_t(compressed), Entry.Size);
   WriteAll(*FZipStream, header.data(), header.size());
   WriteAll(*FZipStream, Entry.Name.data(), Entry.Name.size());
-  WriteAll(*FZipStream, Entry.Deflated.data(), Entry.Deflated.size());
+  for (const std::vector<uint8_t>& piece : Entry.Deflated)
+    WriteAll(*FZipStream, piece.data(), piece.size());
   AddCentralRecord(header, Entry.Name, uint64_t(offset));
 }
 
@@ -215,12 +222,9 @@ bool TLMZipPacker::Add(const TLMAnsiString& FileName, const void* Content, uint3
   if (Failed || !FZipStream) return false;
   try {
     if (!CheckNewEntry(FileName) || Size > MaxOffsetOrSize) throw ERangeError("Range check error");
-    TPendingEntry entry{FileName, Deflate(Content, Size), ZipCRC32(Content, Size), Size,
-                        DateTimeToFileDate(Now())};
-    if (FOpenEntry)
-      FPending.push_back(std::move(entry));
-    else
-      WriteEntry(entry);
+    TDeflatedEntry entry{FileName, {}, ZipCRC32(Content, Size), Size, DateTimeToFileDate(Now())};
+    entry.Deflated.push_back(Deflate(Content, Size));
+    WriteEntry(entry);
     return true;
   } catch (...) {
     Fail();
@@ -232,24 +236,7 @@ TStream* TLMZipPacker::OpenEntry(const TLMAnsiString& FileName) {
   if (Failed || !FZipStream || FOpenEntry) return nullptr;
   try {
     if (!CheckNewEntry(FileName)) throw ERangeError("Range check error");
-    bool seekable = true;
-    int64_t offset = 0;
-    try {
-      offset = FZipStream->GetPosition();
-    } catch (const EStreamError&) {
-      seekable = false;
-    }
-    auto entry = std::make_unique<TLMZipEntryStream>(*this, FileName, !seekable);
-    entry->FDosTime = DateTimeToFileDate(Now());
-    if (seekable) {
-      if (offset < 0 || uint64_t(offset) > MaxOffsetOrSize) throw ERangeError("Range check error");
-      entry->FHeaderOffset = uint64_t(offset);
-      // The sizes and CRC are patched in by CloseEntry.
-      const auto header = LocalHeader(FileName, entry->FDosTime, 0, 0, 0);
-      WriteAll(*FZipStream, header.data(), header.size());
-      WriteAll(*FZipStream, FileName.data(), FileName.size());
-    }
-    FOpenEntry = std::move(entry);
+    FOpenEntry = std::make_unique<TLMZipEntryStream>(*this, FileName);
     return FOpenEntry.get();
   } catch (...) {
     Fail();
@@ -260,25 +247,13 @@ TStream* TLMZipPacker::OpenEntry(const TLMAnsiString& FileName) {
 bool TLMZipPacker::CloseEntry() {
   if (!FOpenEntry) return false;
   std::unique_ptr<TLMZipEntryStream> entry = std::move(FOpenEntry);
-  std::vector<TPendingEntry> pending = std::move(FPending);
-  FPending.clear();
   if (Failed) return false;
   try {
     entry->Finish();
-    if (entry->FBuffered) {
-      WriteEntry({entry->FName, std::move(entry->FKept), entry->FCrc, uint32_t(entry->FSize),
-                  entry->FDosTime});
-    } else {
-      const int64_t end = FZipStream->GetPosition();
-      if (end < 0 || uint64_t(end) > MaxOffsetOrSize) throw EWriteError("Stream write error");
-      const auto header = LocalHeader(entry->FName, entry->FDosTime, entry->FCrc,
-                                      uint32_t(entry->FCompressed), uint32_t(entry->FSize));
-      FZipStream->SetPosition(int64_t(entry->FHeaderOffset) + 14);
-      WriteAll(*FZipStream, &header[14], 12);
-      FZipStream->SetPosition(end);
-      AddCentralRecord(header, entry->FName, entry->FHeaderOffset);
-    }
-    for (const TPendingEntry& p : pending) WriteEntry(p);
+    // Added now, as a part written whole into memory would be: the pictures its writer stored
+    // meanwhile went into the archive before it.
+    WriteEntry({entry->FName, std::move(entry->FKept), entry->FCrc, uint32_t(entry->FSize),
+                DateTimeToFileDate(Now())});
     return true;
   } catch (...) {
     Fail();

@@ -38,15 +38,13 @@ class TLMZipPacker {
   bool CreateZipFile(const std::wstring& FileName);
   // Writes into the caller's stream at its position; the packer never frees it.
   void CreateZipInStream(TStream& Stream);
-  // Appends one entry of Size bytes. While a streamed entry is open, the content is
-  // compressed at once and written after that entry.
+  // Appends one entry of Size bytes (also while an entry is open: it goes before that one).
   bool Add(const TLMAnsiString& FileName, const void* Content, uint32_t Size);
   // Opens an entry whose content is deflated as it is written to the answered stream (owned
-  // by the packer, valid until CloseEntry); nullptr when failed or an entry is open already.
-  // A target that cannot seek gets the entry buffered and written whole by CloseEntry.
+  // by the packer, valid until CloseEntry), so that only its deflated bytes are held; nullptr
+  // when failed or an entry is open already.
   TStream* OpenEntry(const TLMAnsiString& FileName);
-  // Ends the open entry: its local header gets the sizes and CRC, so its records equal what
-  // Add writes for the same content.
+  // Adds the open entry as Add would add its whole content at this moment.
   bool CloseEntry();
   // Writes the central directory and the end record (closing an open entry first).
   bool Close();
@@ -55,15 +53,16 @@ class TLMZipPacker {
 
  private:
   friend class TLMZipEntryStream;
-  struct TPendingEntry {
+  struct TDeflatedEntry {
     TLMAnsiString Name;
-    std::vector<uint8_t> Deflated;
+    // The deflated bytes, in pieces: a long part's never need one block of memory of their own.
+    std::vector<std::vector<uint8_t>> Deflated;
     uint32_t Crc, Size;
     uint32_t DosTime;
   };
   std::vector<uint8_t> Deflate(const void* Content, uint32_t Size);
   // Writes one complete entry whose content is already deflated.
-  void WriteEntry(const TPendingEntry& Entry);
+  void WriteEntry(const TDeflatedEntry& Entry);
   bool CheckNewEntry(const TLMAnsiString& FileName) const;
   std::array<uint8_t, 30> LocalHeader(const TLMAnsiString& FileName, uint32_t DosTime,
                                       uint32_t Crc, uint32_t Compressed, uint32_t Size) const;
@@ -80,7 +79,6 @@ class TLMZipPacker {
   std::vector<TLMAnsiString> FFileNames;
   std::wstring FZipFileName;
   std::unique_ptr<TLMZipEntryStream> FOpenEntry;
-  std::vector<TPendingEntry> FPending;
   std::unique_ptr<TLMZipDeflater> FDeflater;  // reused by every added entry
 };
 

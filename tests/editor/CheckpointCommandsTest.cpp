@@ -165,7 +165,11 @@ TEST(CheckpointCommands, SearchStartsFromTheSelectionWithItsOptions) {
     // The caret after the first word (down) or before the second (up).
     f.Data().SetSelectionBounds(0, 1, 0, 6);
     if (!row.Options.Contains(lmseoDown)) f.Data().SetSelectionBounds(0, 12, 0, 7);
+    // A match is one new selection, told once.
+    int selections = 0;
+    f.Editor->OnSelect = [&](TObject*) { ++selections; };
     EXPECT_EQ(f.Editor->SearchText(row.Text, row.Options), row.Found);
+    EXPECT_EQ(selections, row.Found ? 1 : 0);
     if (!row.Found) continue;
     int32_t sNo = 0, sOffs = 0, eNo = 0, eOffs = 0;
     f.Editor->GetSelectionBounds(sNo, sOffs, eNo, eOffs, true);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "EditorTestHelpers.h"
+#include "document/LMItem.Tab.h"
 #include "styles/LMStyle.ListStyles.h"
 
 namespace lectara::edittest {
@@ -320,6 +321,47 @@ TEST(DeleteKeys, TheEdgeCasesThroughTheKeyboard) {
     EXPECT_EQ(f.Data().UndoList->Count(), r.Groups);
     EXPECT_EQ(f.Editor->Modified, r.Groups > 0);
     for (int32_t g = 0; g < r.Groups; ++g) PressKey(f.Handle(), 'Z', TKeyMods{true, false, false});
+    EXPECT_EQ(Lmf(*f.Editor), start);
+  }
+}
+
+// An item alone in its paragraph that BackSpace replaces by an empty text item hands its tag
+// on when its text style is the current one: a tab's is the style it draws with; a picture
+// has none.
+TEST(DeleteKeys, AnItemReplacedHandsOnItsTagInTheCurrentTextStyle) {
+  const struct {
+    const char* Name;
+    int32_t TabStyle;  // -1: a picture
+    std::wstring Tag;  // of the empty item afterwards
+  } rows[] = {
+      {"a tab in the current text style", TEditorFixture::Plain, L"link"},
+      {"a tab in another text style", TEditorFixture::Unicode, L""},
+      {"a picture", -1, L""},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Name);
+    TDeleteKeysFixture f;
+    TLMEditLMData& d = f.Data();
+    Text(d, L"a", TEditorFixture::Plain, 0);
+    if (r.TabStyle >= 0) {
+      auto* tab = new TLMTabItemInfo(&d);
+      tab->SetTextStyleNo(r.TabStyle);
+      d.AddItem(L"", tab);
+    } else {
+      d.AddPictureExTag("pic", SmallPicture(20, 12), 0, lmvaBaseline, L"");
+    }
+    d.GetItem(1)->SetTag(L"link");
+    Text(d, L"c", TEditorFixture::Plain, 0);
+    f.Editor->Format();
+    f.Focus();
+    d.SetCaretToItemPos(1, 1);
+    // The style the next text takes, as a style box sets it.
+    f.Editor->SetCurTextStyleNo(TEditorFixture::Plain);
+    const std::string start = Lmf(*f.Editor);
+    f.Press(Back);
+    ASSERT_EQ(Structure(d), "a|_|c");
+    EXPECT_EQ(d.GetItem(1)->GetTag(), r.Tag);
+    PressKey(f.Handle(), 'Z', TKeyMods{true, false, false});
     EXPECT_EQ(Lmf(*f.Editor), start);
   }
 }

@@ -41,6 +41,35 @@ TEST(EditorControl, Defaults) {
   EXPECT_TRUE(e.GetVDisableNoScroll());
 }
 
+// Nested BeginUpdate and EndUpdate pairs: nothing is painted while any is open, and the
+// outermost EndUpdate repaints once.
+TEST(EditorControl, NestedUpdatesRepaintOnceAtTheOutermostEnd) {
+  TUndoFixture f;
+  test::PumpKeyMessages();
+  int paints = 0;
+  f.Editor->OnPaint = [&](TObject*, TCanvas*, bool Prepaint) {
+    if (!Prepaint) ++paints;
+  };
+  const auto visible = [&] { return (::GetWindowLongW(f.Handle(), GWL_STYLE) & WS_VISIBLE) != 0; };
+  f.Editor->BeginUpdate();
+  f.Editor->BeginUpdate();
+  EXPECT_FALSE(visible());
+  ::InvalidateRect(f.Handle(), nullptr, FALSE);
+  test::PumpKeyMessages();
+  f.Editor->EndUpdate();
+  test::PumpKeyMessages();
+  EXPECT_FALSE(visible());
+  EXPECT_EQ(paints, 0);
+  f.Editor->EndUpdate();
+  test::PumpKeyMessages();
+  EXPECT_TRUE(visible());
+  EXPECT_EQ(paints, 1);
+  // An EndUpdate too many changes nothing.
+  f.Editor->EndUpdate();
+  test::PumpKeyMessages();
+  EXPECT_EQ(paints, 1);
+}
+
 TEST(EditorControl, DialogCodes) {
   const struct {
     const char* Name;

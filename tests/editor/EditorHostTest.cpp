@@ -18,6 +18,7 @@
 #include "common/ClipboardReadBack.h"
 #include "common/RichEditReadBack.h"
 #include "common/TempFiles.h"
+#include "document/LMMarkerItem.h"
 #include "editor/LMELMData.h"
 #include "editor/LMEdit.h"
 #include "editor/LMTInplace.h"
@@ -170,6 +171,18 @@ struct TEditStep {
   std::function<void(TEditorHost&)> Call;
 };
 
+// The steps in order, the messages each leaves waiting run after a call.
+void RunEditSteps(TEditorHost& Host, const std::vector<TEditStep>& Steps) {
+  for (const TEditStep& step : Steps) {
+    if (step.Call) {
+      step.Call(Host);
+      Host.Pump();
+    } else {
+      ASSERT_TRUE(Host.RunStep(step.Step)) << Host.Error();
+    }
+  }
+}
+
 // Text on the clipboard as another program puts it: UTF-16, or 8-bit.
 std::function<void(TEditorHost&)> ClipText(const std::wstring& Text) {
   return [Text](TEditorHost& h) {
@@ -253,14 +266,8 @@ TEST(EditorHost, EditsReadBackAsTheyWereAndUndoToTheStart) {
     const std::wstring start = TempPath(L"lectara-host-edit-start.lmf");
     ASSERT_TRUE(host.RunStep(L"save:" + start)) << host.Error();
     const size_t before = host.Output().size();
-    for (const TEditStep& step : r.Steps) {
-      if (step.Call) {
-        step.Call(host);
-        host.Pump();
-      } else {
-        ASSERT_TRUE(host.RunStep(step.Step)) << host.Error();
-      }
-    }
+    RunEditSteps(host, r.Steps);
+    if (::testing::Test::HasFatalFailure()) return;
     ExpectLinesBeginWith({host.Output().begin() + static_cast<ptrdiff_t>(before),
                           host.Output().end()},
                          r.Lines);
@@ -344,6 +351,102 @@ TEST(EditorHost, Typing) {
     const std::wstring end = TempPath(L"lectara-host-typing-end.lmf");
     ASSERT_TRUE(host.RunStep(L"save:" + end)) << host.Error();
     EXPECT_EQ(FileBytes(end), FileBytes(start));
+  }
+}
+
+// The items with what a paste may move or renumber: "|" before a paragraph start, "/" before
+// an item on its line, a checkpoint as (NAME) or (NAME,P) when persistent, a list marker as
+// #LIST.NUMBER.
+std::wstring MarkedItems(TEditorHost& Host) {
+  TLMEditLMData& d = Host.Editor().EditData();
+  std::wstring s;
+  for (int32_t i = 0; i < d.GetItemCount(); ++i) {
+    TCustomLMItemInfo* item = d.GetItem(i);
+    s += item->GetSameAsPrev() ? L"/" : L"|";
+    if (const auto* marker = dynamic_cast<TLMMarkerItemInfo*>(item))
+      s += L"#" + std::to_wstring(marker->ListNo) + L"." + std::to_wstring(marker->Counter);
+    else
+      s += d.GetItemText(i);
+    if (const TLMCPInfo* cp = item->GetCheckpoint())
+      s += L"(" + cp->Name + (cp->Persistent ? L",P" : L"") + L")";
+  }
+  return s;
+}
+
+// A decimal list style added to the host's sheet (a new list id each time).
+void AddDecimalList(TEditorHost& Host) {
+  Host.Editor().GetStyle()->GetListStyles().Add()->GetLevels().Add()->SetListType(lmlstDecimal);
+}
+
+// What Ctrl+V puts in front of a paragraph start or in place of an empty paragraph keeps what
+// it brings: a checkpoint of its own stays with it beside a persistent one (whose item starts
+// a paragraph again), and a numbered paragraph pasted after a list that looks the same counts
+// on with that list. Ctrl+Z all the way gives the start's bytes back, Ctrl+Shift+Z the end's.
+TEST(EditorHost, APasteKeepsItsCheckpointAndCountsOnWithTheListBefore) {
+  const std::wstring anchored = TempPath(L"lectara-host-anchored.lmf");
+  {
+    TEditorHost h;
+    ASSERT_TRUE(h.Open(L"")) << h.Error();
+    TLMEditLMData& d = h.Editor().EditData();
+    d.Clear();
+    d.AddNamedCheckpointExTag(L"c1", false, L"");
+    d.AddNL(L"Alpha", 0, 0);
+    d.AddNamedCheckpointExTag(L"anchor", false, L"");
+    d.AddNL(L"Beta", 0, 0);
+    d.GetItem(1)->GetCheckpoint()->Persistent = true;
+    h.Editor().Format();
+    ASSERT_TRUE(h.RunStep(L"save:" + anchored)) << h.Error();
+  }
+  const struct {
+    const char* Name;
+    std::wstring File;
+    std::function<void(TEditorHost&)> Prepare;  // before the start is saved
+    std::vector<TEditStep> Steps;
+    std::wstring Items;
+  } rows[] = {
+      {"a paragraph with a checkpoint pasted before one with a persistent checkpoint", anchored,
+       nullptr, {L"select:0,1,0,6", L"key:c+ctrl", L"select:1,1,1,1", L"key:v+ctrl"},
+       L"|Alpha(c1)|Alpha(c1)|Beta(anchor,P)"},
+      {"a numbered paragraph of a list like it pasted into the empty paragraph after a list",
+       L"", AddDecimalList,
+       {[](TEditorHost&) {
+          // Copied from another editor, whose list has a list id of its own.
+          TEditorHost source;
+          ASSERT_TRUE(source.Open(L"")) << source.Error();
+          AddDecimalList(source);
+          for (const wchar_t* step :
+               {L"type:x", L"select:0,1,0,1", L"list:0,0", L"select:0,0,1,2", L"key:c+ctrl"})
+            ASSERT_TRUE(source.RunStep(step)) << source.Error();
+        },
+        L"type:one", L"key:enter", L"select:0,1,0,1", L"list:0,0", L"select:2,1,2,1",
+        L"key:v+ctrl"},
+       L"|#0.1/one|#0.2/x"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Name);
+    TEditorHost host;
+    ASSERT_TRUE(host.Open(r.File)) << host.Error();
+    if (r.Prepare) r.Prepare(host);
+    const std::wstring start = TempPath(L"lectara-host-paste-start.lmf");
+    ASSERT_TRUE(host.RunStep(L"save:" + start)) << host.Error();
+    RunEditSteps(host, r.Steps);
+    if (::testing::Test::HasFatalFailure()) return;
+    EXPECT_EQ(MarkedItems(host), r.Items);
+    const std::wstring end = TempPath(L"lectara-host-paste-end.lmf");
+    ASSERT_TRUE(host.RunStep(L"save:" + end)) << host.Error();
+    // The key as long as it has something to do, then the document saved as Expected.
+    const auto allTheWay = [&host](bool Redo, const std::wstring& Expected) {
+      for (int n = 0; (Redo ? host.Editor().RedoAction() : host.Editor().UndoAction()) != lmutNone;
+           ++n) {
+        ASSERT_LT(n, 100);
+        ASSERT_TRUE(host.RunStep(Redo ? L"key:z+ctrl+shift" : L"key:z+ctrl"));
+      }
+      const std::wstring saved = TempPath(L"lectara-host-paste-all.lmf");
+      ASSERT_TRUE(host.RunStep(L"save:" + saved)) << host.Error();
+      EXPECT_TRUE(SameBytes(saved, Expected)) << (Redo ? "redone" : "undone");
+    };
+    allTheWay(false, start);
+    allTheWay(true, end);
   }
 }
 

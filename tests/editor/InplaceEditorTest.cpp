@@ -166,6 +166,24 @@ TEST(InplaceEditor, TypingGoesIntoTheCellAndTabWalksTheCells) {
   EXPECT_EQ(SystemBeepCount() - beeps, 1u);
 }
 
+// A page break belongs to the outer document: asked for while a cell is edited, both commands
+// give the system's beep and change nothing, the cell's editor staying open.
+TEST(InplaceEditor, PageBreakCommandsWhileACellIsEditedBeepAndChangeNothing) {
+  TInplaceDoc doc;
+  const std::string start = doc.F.Lmf();
+  doc.Click(0, 1);
+  ASSERT_TRUE(doc.Edits(0, 1));
+  const uint64_t beeps = SystemBeepCount();
+  doc.F.Editor->InsertPageBreak();
+  EXPECT_EQ(SystemBeepCount() - beeps, 1u);
+  doc.F.Editor->RemoveCurrentPageBreak();
+  EXPECT_EQ(SystemBeepCount() - beeps, 2u);
+  EXPECT_TRUE(doc.Edits(0, 1));
+  EXPECT_EQ(doc.F.Data().UndoList->Count(), 0);
+  EXPECT_EQ(doc.Editor()->EditData().UndoList->Count(), 0);
+  EXPECT_TRUE(doc.F.Lmf() == start) << "changed";
+}
+
 TEST(InplaceEditor, TabInTheLastCellAppendsARowAsOneUndoStep) {
   TInplaceDoc doc;
   const std::string start = doc.F.Lmf();

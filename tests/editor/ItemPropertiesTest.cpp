@@ -202,15 +202,62 @@ TEST(ItemProperties, HalfAUtf16UnitIsRefused) {
   t.F.ExpectOneGroupUndoneAndRedone(t.Start, "whole units");
 }
 
-TEST(ItemProperties, AReadOnlyEditorChangesNoItemNotEvenAControlsSize) {
+// A control's size follows the control, whatever the editor allows the user: it alone is
+// changed in a read-only editor, as one undo step.
+TEST(ItemProperties, AReadOnlyEditorChangesNoItemButAControlsSize) {
   for (const TSetterRow& row : Rows()) {
     SCOPED_TRACE(row.Name);
     TKindsDoc t;
     t.F.Editor->SetReadOnly(true);
     row.Set(t, t.Item(*row.Kinds.begin()));
+    if (std::string(row.Name) == "control size") {
+      TLMAnsiString name;
+      TControl* control = nullptr;
+      TLMVAlign align = lmvaBaseline;
+      TLMTag tag;
+      t.F.Editor->GetControlInfo(t.Item(Control), name, control, align, tag);
+      EXPECT_EQ(control->GetWidth(), 90);
+      EXPECT_EQ(control->GetHeight(), 31);
+      t.F.ExpectPartialEqualsFull("resized read-only");
+      EXPECT_EQ(t.F.Data().UndoList->Count(), 1);
+      t.F.Data().Undo();
+      EXPECT_EQ(control->GetWidth(), 60);
+      continue;
+    }
     EXPECT_TRUE(t.F.Lmf() == t.Start) << "changed";
     EXPECT_EQ(t.F.Data().UndoList->Count(), 0);
   }
+}
+
+// The caret's tag and alignment ask the gate before anything else: refused, an item without
+// an alignment raises nothing, and the gate is asked also for the tag the item has.
+TEST(ItemProperties, TheCaretsTagAndAlignmentAskTheGateFirst) {
+  TKindsDoc t;
+  TCustomLumetraEdit& e = *t.F.Editor;
+  int asked = 0;
+  bool allow = false;
+  e.OnChanging = [&](TObject*, bool& CanEdit) {
+    ++asked;
+    CanEdit = allow;
+  };
+  t.F.Data().SetCaretToItemPos(t.Item(Text), 2);
+  EXPECT_NO_THROW(e.SetCurrentItemVAlign(lmvaAbsTop));
+  EXPECT_EQ(asked, 1);
+  e.SetCurrentTag(t.F.Data().GetItemTag(t.Item(Text)));
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(t.F.Lmf() == t.Start) << "changed";
+  EXPECT_EQ(t.F.Data().UndoList->Count(), 0);
+  // Allowed, an item without an alignment is the error it always was.
+  allow = true;
+  try {
+    e.SetCurrentItemVAlign(lmvaAbsTop);
+    ADD_FAILURE() << "no error";
+  } catch (const ELumetraError& error) {
+    EXPECT_EQ(error.Message(), KindError);
+  }
+  e.SetCurrentTag(L"new");
+  EXPECT_EQ(t.F.Data().GetItemTag(t.Item(Text)), L"new");
+  t.F.ExpectOneGroupUndoneAndRedone(t.Start, "tag");
 }
 
 TEST(ItemProperties, ARefusedPictureStaysTheCallers) {
@@ -297,6 +344,18 @@ TEST(ItemProperties, ShorteningASelectedTextKeepsTheSelectionInside) {
   EXPECT_EQ(f.Editor->GetCurItemNo(), 0);
   EXPECT_EQ(f.Editor->GetOffsetInCurItem(), 6);
   f.ExpectPartialEqualsFull("shortened");
+  // A backwards selection stays backwards, the caret at its start.
+  TEditFixture b;
+  b.Data().AddNL(L"Alpha beta gamma", 0, 0);
+  b.Format();
+  b.Data().SetSelectionBounds(0, 15, 0, 2);
+  b.Editor->SetItemTextEdW(0, L"Alpha");
+  b.Editor->GetSelectionBounds(sNo, sOffs, eNo, eOffs, false);
+  EXPECT_EQ(sOffs, 6);
+  EXPECT_EQ(eOffs, 2);
+  EXPECT_EQ(b.Editor->GetSelTextW(), L"lpha");
+  EXPECT_EQ(b.Editor->GetOffsetInCurItem(), 2);
+  b.ExpectPartialEqualsFull("shortened backwards");
 }
 
 TEST(ItemProperties, ControlInfoIsUndoneAsOneStep) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "EditorTestHelpers.h"
+#include "InplaceDoc.h"
 #include "document/LMItem.Picture.h"
 #include "platform/Classes.h"
 
@@ -350,6 +351,26 @@ TEST(CustomCaret, AWindowMadeAgainRunsTheTimerAgain) {
   test::PressKey(doc.F.Handle(), VK_LEFT);
   EXPECT_TRUE(doc.F.Data().FCustomCaretActive);
   EXPECT_NE(::KillTimer(doc.F.Handle(), TLMEditLMData::CustomCaretTimerId), 0);
+}
+
+// A cell's editor draws the caret through the root editor's event, the one the application
+// has now: assigned after the cell opened, it runs the cell's timer too.
+TEST(CustomCaret, ACellsEditorRunsTheTimerForTheRootEditorsEvent) {
+  TInplaceDoc doc;
+  doc.F.Editor->SetCustomCaretInterval(40);
+  doc.Click(0, 0);
+  TLMTableInplaceEdit* cell = doc.Editor();
+  ASSERT_NE(cell, nullptr);
+  int draws = 0;
+  doc.F.Editor->OnDrawCustomCaret = [&](TCustomLumetraEdit* Sender, TCanvas&, const TRect&) {
+    EXPECT_EQ(Sender, doc.F.Editor.get());
+    ++draws;
+  };
+  ::SetFocus(cell->GetHandle());
+  test::PressKey(cell->GetHandle(), VK_RIGHT);
+  EXPECT_TRUE(cell->EditData().FCustomCaretActive);
+  EXPECT_NE(::KillTimer(cell->GetHandle(), TLMEditLMData::CustomCaretTimerId), 0);
+  EXPECT_GT(draws, 0);
 }
 
 }  // namespace

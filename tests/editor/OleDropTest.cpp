@@ -623,6 +623,88 @@ TEST_F(OleDropTest, ADroppedTextFileIsReadInTheEncodingItsBytesShow) {
   std::filesystem::remove(file);
 }
 
+// OnDropFiles gets every name of the list, a device's too; only the insertion leaves a device
+// unopened. A handler that chose an action and no default answers success.
+TEST_F(OleDropTest, OnDropFilesGetsEveryNameAndADeviceIsNeverOpened) {
+  Lines({L"Hello world"});
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / "lectara-drop-list.txt";
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << "file ";
+  }
+  const std::vector<std::wstring> names = {L"\\\\.\\PhysicalDrive0", file.wstring(),
+                                           L"C:\\x\\CON.txt"};
+  std::vector<std::wstring> seen;
+  bool takeOver = true;
+  F.Editor->OnDropFiles = [&](TCustomLumetraEdit*, const std::vector<std::wstring>& files,
+                              TLMDropFileAction& action, bool& doDefault) {
+    seen = files;
+    if (takeOver) {
+      action = lmdfLink;
+      doDefault = false;
+    }
+  };
+  const std::string before = Doc();
+  TData data;
+  data.P->Blocks[CF_HDROP] = WideDropFiles(names);
+  EXPECT_EQ(DropAt(data.P, At(0, 1)), static_cast<DWORD>(DROPEFFECT_COPY));
+  EXPECT_EQ(seen, names);
+  EXPECT_EQ(Doc(), before);
+  takeOver = false;
+  seen.clear();
+  EXPECT_EQ(DropAt(data.P, At(0, 1)), static_cast<DWORD>(DROPEFFECT_COPY));
+  EXPECT_EQ(seen, names);
+  EXPECT_EQ(Text(), L"file Hello world");
+  F.Editor->OnDropFiles = nullptr;
+  std::filesystem::remove(file);
+}
+
+// A dropped URL's caption: the first shortcut name without its last four characters (".url")
+// when it has five or more, else the URL itself, as is the case without a shortcut.
+TEST_F(OleDropTest, ADroppedUrlTakesItsShortcutsNameAsCaption) {
+  TLMDragDropFormats formats = F.Editor->GetAcceptDragDropFormats();
+  formats.Include(lmddURL);
+  F.Editor->SetAcceptDragDropFormats(formats);
+  std::wstring caption, target;
+  F.Editor->OnReadHyperlink = [&](TObject*, const std::wstring& Target, const std::wstring&,
+                                  TLMLoadFormat, int32_t&, TLMTag& Tag, TLMRawByteString& Name) {
+    target = Target;
+    caption = RawBytesToUnicodeString(AnsiToRawUnicode(0, Name));
+    Tag = Target;
+  };
+  const auto shortcut = [](const std::wstring& name) {
+    std::string b(4 + 592, '\0');
+    b[0] = 1;
+    std::memcpy(b.data() + 76, name.c_str(), name.size() * 2);
+    return b;
+  };
+  const std::string url("http://example.com/page", 24);
+  const struct {
+    const char* Name;
+    bool Shortcut;
+    std::wstring FileName, Caption;
+  } rows[] = {
+      {"a named shortcut", true, L"Example page.url", L"Example page"},
+      {"five characters", true, L"a.url", L"a"},
+      {"four characters", true, L".url", L"http://example.com/page"},
+      {"no shortcut", false, L"", L"http://example.com/page"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Name);
+    F.Editor->Clear();
+    Lines({L"Hello world"});
+    caption.clear();
+    TData data;
+    data.P->Blocks[URLClipboardFormat] = url;
+    if (r.Shortcut) data.P->Blocks[FileGroupDescriptorWFormat()] = shortcut(r.FileName);
+    EXPECT_EQ(DropAt(data.P, At(0, 1)), static_cast<DWORD>(DROPEFFECT_COPY));
+    EXPECT_EQ(target, L"http://example.com/page");
+    EXPECT_EQ(caption, r.Caption);
+  }
+  F.Editor->OnReadHyperlink = nullptr;
+}
+
 // ---- Dragging inside one editor ----
 
 TEST_F(OleDropTest, AMoveInsideTheEditorIsOneUndoStepAndDeletesNothingAfterwards) {
@@ -873,6 +955,32 @@ TEST_F(OleDropTest, DroppedDibsAreCheckedAgainstTheirBlock) {
     }
   }
   EXPECT_EQ(::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS), gdi);
+}
+
+// A bitmap offered only as CF_BITMAP (as our own drag source offers a selected one) is read
+// although a device-independent bitmap is asked for first, and a drop of only that format
+// inserts it.
+TEST_F(OleDropTest, ABitmapOfferedOnlyAsCfBitmapIsReadWhenADibIsTriedFirst) {
+  TEditFixture other(360, 300);
+  auto* bmp = new TBitmap();
+  bmp->SetSize(5, 3);
+  other.Data().AddPictureEx("", bmp, 0, lmvaBaseline);
+  other.Format();
+  other.Data().SetSelectionBounds(0, 0, 0, 1);
+  IDataObject* source = NewLMDropSource(other.Editor.get());
+  source->AddRef();
+  EXPECT_FALSE(TLMDropTarget::HasFormat(source, CF_DIB));
+  std::unique_ptr<TGraphic> g = TLMDropTarget::GetAsBitmap(source, true);
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->GetWidth(), 5);
+  EXPECT_EQ(g->GetHeight(), 3);
+  // Only the bitmap format is accepted: the drop reads that one.
+  F.Editor->SetAcceptDragDropFormats(TLMDragDropFormats{lmddBitmap});
+  Lines({L"Hello"});
+  EXPECT_EQ(DropAt(source, At(0, 1)), static_cast<DWORD>(DROPEFFECT_COPY));
+  ASSERT_EQ(F.Data().GetItemCount(), 2);
+  EXPECT_EQ(F.Data().GetItem(0)->StyleNo, -3);
+  source->Release();
 }
 
 // The drop caret is a dash on every even row of its place, from the top down to the bottom

@@ -7,6 +7,7 @@
 
 #include "EditScript.h"
 #include "editor/LMUndo.Records.h"
+#include "document/LMItem.Tab.h"
 #include "foundation/LMStr.h"
 
 namespace lectara::edittest {
@@ -370,6 +371,106 @@ TEST(UndoList, LockedReformattingLeavesTheLayoutToTheCaller) {
   EXPECT_EQ(t.F.LayoutText(), before);
   t.F.Format();
   EXPECT_NE(t.F.LayoutText(), before);
+}
+
+// An item that finalizes its undo group by asking the document to finalize again, as a cell
+// editor's table may: counted, so that a second entry shows.
+class TFinalizingItem : public TLMTabItemInfo {
+ public:
+  using TLMTabItemInfo::TLMTabItemInfo;
+  TLMEditLMData* Data = nullptr;
+  int Calls = 0;
+  void FinalizeUndoGroup() override {
+    ++Calls;
+    if (Data) Data->FinalizeUndoGroup();
+  }
+};
+
+// Where the records of a sequence go, and what opening, closing and clearing leave.
+TEST(UndoSequences, WhereRecordsGoAndWhatClearLeaves) {
+  {
+    SCOPED_TRACE("limit 0: the sequence records nothing, the change is made");
+    TListFixture t;
+    t.U().Limit = 0;
+    t.F.Data().BeginUndoSequence(lmutModifyItem, true);
+    EXPECT_EQ(t.F.Data().UndoDest, udNone);
+    t.F.Data().UndoDest = udUndo;
+    EXPECT_EQ(t.F.Data().GetUndoList(), nullptr);
+    t.F.Data().Do_InsertSubstring(0, 1, "q");
+    EXPECT_EQ(ItemsText(t.F.Data()), "qxy|second paragraph");
+    EXPECT_EQ(t.U().Count(), 0);
+    SCOPED_TRACE("limit 0: a redo sequence records all the same");
+    t.F.Data().BeginRedoSequence(lmutModifyItem, L"");
+    EXPECT_EQ(t.F.Data().UndoDest, udRedo);
+    t.F.Data().Do_InsertSubstring(0, 1, "r");
+    EXPECT_EQ(t.R().Count(), 1);
+  }
+  {
+    SCOPED_TRACE("a sequence opened and closed with no change leaves the list as it was");
+    TListFixture t;
+    t.Group(1);
+    t.F.Data().EndUndoSequence();
+    t.F.Data().BeginUndoSequence(lmutInsert, true);
+    t.F.Data().EndUndoSequence();
+    EXPECT_EQ(t.U().Count(), 1);
+    EXPECT_EQ(t.U().CurrentUndoType(), lmutModifyItem);
+  }
+  {
+    SCOPED_TRACE("finalizing again from inside the item's own finalizing does nothing");
+    TListFixture t;
+    TLMEditLMData& d = t.F.Data();
+    auto* item = new TFinalizingItem(&d);
+    item->Data = &d;
+    d.AddItem(L"", item);
+    t.F.Format();
+    d.EditInteraction().FPartialSelectedItem = item;
+    d.BeginUndoSequence(lmutModifyItem, true);
+    d.EditInteraction().FPartialSelectedItem = nullptr;
+    EXPECT_EQ(item->Calls, 1);
+    EXPECT_FALSE(d.State.Contains(lmstFinalizingUndo));
+  }
+  {
+    SCOPED_TRACE("clearing empties both lists, marks the editor unmodified and unformatted");
+    TListFixture t;
+    t.Group(1);
+    t.F.Data().Undo();
+    t.Group(2);
+    t.F.Editor->Modified = true;
+    ASSERT_EQ(t.R().Count(), 1);
+    t.F.Data().Clear();
+    EXPECT_EQ(t.U().Count(), 0);
+    EXPECT_EQ(t.R().Count(), 0);
+    EXPECT_FALSE(t.F.Editor->Modified);
+    EXPECT_TRUE(t.F.Data().State.Contains(lmstEditorUnformatted));
+    EXPECT_EQ(t.F.Data().UndoDest, udNone);
+  }
+}
+
+// Undo of a deleted item brings the same object back, with its checkpoint; redo takes it
+// into a record again.
+TEST(UndoSequences, ADeletedItemComesBackAsTheSameObjectWithItsCheckpoint) {
+  TListFixture t;
+  TLMEditLMData& d = t.F.Data();
+  d.AddNamedCheckpointExTag(L"here", false, L"");
+  d.AddNL(L"third", 0, 0);
+  t.F.Format();
+  TCustomLMItemInfo* item = d.GetItem(2);
+  TLMCPInfo* cp = item->GetCheckpoint();
+  ASSERT_NE(cp, nullptr);
+  d.BeginUndoSequence(lmutDelete, true);
+  bool full = false;
+  d.Do_DeleteItem(2, full);
+  d.EndUndoSequence();
+  ASSERT_EQ(d.GetItemCount(), 2);
+  d.Undo();
+  ASSERT_EQ(d.GetItemCount(), 3);
+  EXPECT_EQ(d.GetItem(2), item);
+  ASSERT_NE(item->GetCheckpoint(), nullptr);
+  EXPECT_EQ(item->GetCheckpoint()->Name, L"here");
+  EXPECT_EQ(item->GetCheckpoint()->ItemInfo, item);
+  d.Redo();
+  EXPECT_EQ(d.GetItemCount(), 2);
+  EXPECT_EQ(d.UndoList->Count(), 1);
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include "FormatTestHelpers.h"
 #include "common/RecordingPageLayoutHook.h"
 #include "document/LMItem.Break.h"
-#include "layout/LMProvisionalPass.h"
 #include "platform/Classes.h"
 
 using namespace lectara;
@@ -180,51 +179,6 @@ TEST(FormatDriver, APassStoppedAtTheAreaChangingHeightIsCompletedByItsRepeat) {
       EXPECT_EQ(data.GetItem(i)->GetJumpID(), reference.GetItem(i)->GetJumpID()) << i;
     }
   }
-}
-
-// An item laid out in a provisional pass learns the height where it may stop; when it stops
-// there, the pass is repeated (no longer provisional) even though the area keeps its size.
-TEST(FormatDriver, AnItemThatStopsInsideTheProvisionalPassIsLaidOutAgainByTheRepeat) {
-  struct TStoppingItem : TLMBreakItemInfo {
-    using TLMBreakItemInfo::TLMBreakItemInfo;
-    bool Stop = false;
-    std::vector<int32_t> Heights;  // the stop height of each layout
-    void OnDocWidthChange(int32_t DocWidth, TLMDrawLineInfo* dli, bool Printing, TCanvas* Canvas,
-                          TPersistent* LMData, const TLMScreenAndDevice* sad, int32_t& HShift,
-                          int32_t& Desc, bool NoCaching, bool Reformatting,
-                          bool UseFormatCanvas) override {
-      auto* data = dynamic_cast<TCustomLMData*>(LMData);
-      Heights.push_back(TLMProvisionalPass::StopHeight(data));
-      if (Stop && Heights.back() >= 0) TLMProvisionalPass::MarkCut(data);
-      TLMBreakItemInfo::OnDocWidthChange(DocWidth, dli, Printing, Canvas, LMData, sad, HShift,
-                                         Desc, NoCaching, Reformatting, UseFormatCanvas);
-    }
-  };
-  struct TStoppingData : TDriverData {
-    using TDriverData::TDriverData;
-    int32_t GetHeightChangingAreaSize() override { return 5000; }  // never reached by lines
-  };
-  for (const bool stop : {false, true}) {
-    SCOPED_TRACE(stop ? "the item stops" : "the item lays itself out whole");
-    TStoppingData data(200);
-    data.AddText("abcd efgh", 0);
-    auto item = std::make_unique<TStoppingItem>(&data);
-    TStoppingItem* raw = item.get();
-    raw->Stop = stop;
-    data.AddOwned(std::move(item), true);
-    data.AddText("ijkl", 0);
-    data.FormatAt(200);
-    EXPECT_EQ(data.AreaSizeCalls, stop ? 2 : 1);
-    const std::vector<int32_t> heights =
-        stop ? std::vector<int32_t>{5000, -1} : std::vector<int32_t>{5000};
-    EXPECT_EQ(raw->Heights, heights);
-    EXPECT_EQ(data.AfterFormattingCalls, 1);
-    EXPECT_EQ(data.LastItemFormatted, 2);
-  }
-  // Outside a provisional pass there is no height, and a mark goes nowhere.
-  TDriverData other(200);
-  EXPECT_EQ(TLMProvisionalPass::StopHeight(&other), -1);
-  TLMProvisionalPass::MarkCut(&other);
 }
 
 class TThrowingItem : public TLMNonTextItemInfo {

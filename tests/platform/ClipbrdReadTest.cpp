@@ -99,7 +99,7 @@ TEST(ClipboardBlocks, ADescriptorIsTakenOnlyWhenItsRecordsAreInsideTheBlock) {
   }
 }
 
-TEST(ClipboardBlocks, FileListsAreBoundedByTheBlockAndSkipDevices) {
+TEST(ClipboardBlocks, FileListsAreBoundedByTheBlock) {
   struct TCase {
     const char* Name;
     std::string Block;
@@ -117,15 +117,20 @@ TEST(ClipboardBlocks, FileListsAreBoundedByTheBlockAndSkipDevices) {
        {L"C:\\a.png"}},
       {"unterminated narrow name", DropBlock("C:\\a.png", false), {}},
       {"wide flag on an odd size", DropBlock(WideList({L"C:\\a.png"}).substr(0, 17), true), {}},
-      {"devices skipped",
-       DropBlock(WideList({L"\\\\.\\PhysicalDrive0", L"C:\\x\\CON", L"nul.txt", L"C:\\ok.png",
-                           L"\\\\?\\GLOBALROOT\\Device\\Null", L"\\\\?\\C:\\long.png", L"COM1",
-                           L"\\\\?\\UNC\\server\\share\\p.png", L"\\\\server\\share\\q.png"}),
-                 true),
-       {L"C:\\ok.png", L"\\\\?\\C:\\long.png", L"\\\\?\\UNC\\server\\share\\p.png",
-        L"\\\\server\\share\\q.png"}},
+      {"devices listed too", DropBlock(WideList({L"\\\\.\\PhysicalDrive0", L"C:\\ok.png"}), true),
+       {L"\\\\.\\PhysicalDrive0", L"C:\\ok.png"}},
   };
   for (const TCase& c : cases) EXPECT_EQ(DropFileNames(c.Block), c.Names) << c.Name;
+}
+
+TEST(ClipboardBlocks, DevicePathsAreToldFromFiles) {
+  const std::wstring devices[] = {L"\\\\.\\PhysicalDrive0", L"C:\\x\\CON", L"nul.txt", L"COM1",
+                                  L"\\\\?\\GLOBALROOT\\Device\\Null"};
+  const std::wstring files[] = {L"C:\\ok.png", L"\\\\?\\C:\\long.png",
+                                L"\\\\?\\UNC\\server\\share\\p.png", L"\\\\server\\share\\q.png",
+                                L"C:\\console.txt"};
+  for (const std::wstring& d : devices) EXPECT_TRUE(IsDevicePath(d)) << d;
+  for (const std::wstring& f : files) EXPECT_FALSE(IsDevicePath(f)) << f;
 }
 
 TEST(ClipboardBlocks, AHundredThousandNamesAreRead) {

@@ -166,7 +166,16 @@ TEST(RTFFields, InstructionsTheReaderActsOn) {
       {"DOCPROPERTY pages", "T[result]C"},
       {"SYMBOL 183 \\\\f \"Symbol\" \\\\s 10", "T[\\xB7]C:Symbol:20 T[result]C"},
       {"SYMBOL 183", "T[result]C"},
+      // The code is a 16-bit code unit: 65601 is 65 ("A").
+      {"SYMBOL 65601 \\\\s 10", "T[A]C T[result]C"},
       {"SYMBOL 8226 \\\\u", "U[\\u2022]C:24 T[result]C"},
+      // Field names in any case, as Word takes them; switches keep theirs.
+      {"seq Figure \\\\* roman", "seq:Figure:lower-roman"},
+      {"page \\\\* ArabicDash", "page:decimal-dash"},
+      {"Page", "page:default"},
+      {"pageref x", "T[result]C"},
+      {"docproperty Pages", "count"},
+      {"Symbol 183 \\\\f \"Symbol\" \\\\s 10", "T[\\xB7]C:Symbol:20 T[result]C"},
   };
   static const char* const kSeq[] = {"decimal", "lower-alpha", "upper-alpha", "lower-roman", "upper-roman"};
   static const char* const kPage[] = {"default", "decimal", "decimal-dash", "lower-alpha", "upper-alpha",
@@ -236,6 +245,8 @@ TEST(RTFFields, WhereAnIncludedPictureIsLookedFor) {
       {"C:\\docs\\", "INCLUDEPICTURE \"D:\\\\\\\\c.png\"", "D:\\c.png"},
       {"C:\\docs\\", "\\\\IMPORT d.wmf", "C:\\docs\\d.wmf"},
       {"", "INCLUDEPICTURE e.png", "e.png"},
+      {"C:\\docs\\", "includepicture \"f.png\"", "C:\\docs\\f.png"},
+      {"C:\\docs\\", "Import g.wmf", "C:\\docs\\g.wmf"},
   };
   for (const TCase& c : kCases) {
     TRecordingReader r;

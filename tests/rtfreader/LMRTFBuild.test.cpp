@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <sstream>
@@ -19,6 +20,7 @@
 #include "document/LMSeqItem.h"
 #include "foundation/LMStr.h"
 #include "platform/Classes.h"
+#include "platform/StrUtils.h"
 #include "printing/LMNote.h"
 #include "rtfreader/LMRTFProps.h"
 #include "styles/LMStyle.Templates.h"
@@ -152,6 +154,25 @@ TEST_F(RTFBuildTest, AddIfNeededSharesEqualStylesAndFindsEachSizeAgain) {
   CheckUsable();
 }
 
+// A hairline border is a single line of width 1 in the style sheet's units; a single line of
+// width 0 stays width 0.
+TEST_F(RTFBuildTest, AHairlineBorderIsASingleLineOfWidthOne) {
+  Props().ParaStyleMode = lmrsAddIfNeeded;
+  ASSERT_EQ(Load("{\\rtf1 \\brdrt\\brdrhair a\\par\\pard\\box\\brdrhair\\brdrw1\\brsp20 b\\par"
+                 "\\pard\\brdrt\\brdrs\\brdrw0 c\\par}"),
+            rtf_ec_OK);
+  ASSERT_EQ(Count(), 3);
+  const struct {
+    int Item;
+    TLMStyleLength Width;
+  } rows[] = {{0, 1}, {1, 1}, {2, 0}};
+  for (const auto& r : rows) {
+    const TLMBorder& border = F.Style->GetParaStyles().Items(Item(r.Item)->ParaNo)->GetBorder();
+    EXPECT_EQ(border.GetStyle(), lmbSingle) << r.Item;
+    EXPECT_EQ(border.GetWidth(), r.Width) << r.Item;
+  }
+}
+
 TEST_F(RTFBuildTest, ManyDistinctSizesAreFoundByIndex) {
   Props().TextStyleMode = lmrsAddIfNeeded;
   const int n = std::getenv("LECTARA_LONG_SWEEPS") ? 100000 : 5000;
@@ -178,6 +199,122 @@ TEST_F(RTFBuildTest, ClosestPicksThePlainWinnerAndRefusalGivesZero) {
   for (int i = 0; i < Count(); ++i) {
     EXPECT_EQ(Item(i)->StyleNo, 0);
     EXPECT_EQ(Item(i)->ParaNo, 0);
+  }
+}
+
+// The text style a run gets: jump styles inside links, scores that never win, and the font and
+// charset of the run. Each row reads into a viewer of its own.
+TEST(RTFBuildStyles, TextStyleOfARun) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TLMStyle&, TLMRTFBuilder&)> Setup;
+    const char* Rtf;
+    // Checks the style of the last item read.
+    std::function<void(const TLMStyle&, int32_t StyleNo)> Check;
+  };
+  // A bold style added after the sheet's own, which are made plain: the run "{\b a}" wins it
+  // when it may.
+  static const auto addBold = [](TLMStyle& st, bool jump) {
+    for (int i = 0; i < st.GetTextStyles().Count(); ++i) st.GetTextStyles().Items(i)->SetJump(false);
+    TFontInfo* bold = st.GetTextStyles().Add();
+    bold->Assign(st.GetTextStyles().Items(0));
+    bold->SetStyle(TFontStyles{TFontStyle::fsBold});
+    bold->SetJump(jump);
+    return st.GetTextStyles().Count() - 1;
+  };
+  static int32_t added = -1;
+  const char* const link = "{\\rtf1{\\field{\\*\\fldinst HYPERLINK \"x.htm\"}{\\fldrslt{\\b a}}}}";
+  const auto charset = [](int expected) {
+    return [expected](const TLMStyle& st, int32_t no) {
+      EXPECT_EQ(st.GetTextStyles().Items(no)->GetCharset(), expected);
+    };
+  };
+  const auto addIfNeeded = [](TLMStyle&, TLMRTFBuilder& b) { b.TextStyleMode = lmrsAddIfNeeded; };
+  const TCase cases[] = {
+      {"a link among plain styles takes style 0",
+       [](TLMStyle& st, TLMRTFBuilder& b) { added = addBold(st, false); b.TextStyleMode = lmrsUseClosest; }, link,
+       [](const TLMStyle&, int32_t no) { EXPECT_EQ(no, 0); }},
+      // UseHypertextStyles lets plain text take jump styles, not links plain ones.
+      {"a link takes no plain style with UseHypertextStyles either",
+       [](TLMStyle& st, TLMRTFBuilder& b) {
+         added = addBold(st, false);
+         b.TextStyleMode = lmrsUseClosest;
+         b.UseHypertextStyles = true;
+       },
+       link, [](const TLMStyle&, int32_t no) { EXPECT_EQ(no, 0); }},
+      {"plain text takes a jump style with UseHypertextStyles",
+       [](TLMStyle& st, TLMRTFBuilder& b) {
+         added = addBold(st, true);
+         b.TextStyleMode = lmrsUseClosest;
+         b.UseHypertextStyles = true;
+       },
+       "{\\rtf1{\\b a}}", [](const TLMStyle&, int32_t no) { EXPECT_EQ(no, added); }},
+      {"plain text takes no jump style without it",
+       [](TLMStyle& st, TLMRTFBuilder& b) { added = addBold(st, true); b.TextStyleMode = lmrsUseClosest; },
+       "{\\rtf1{\\b a}}", [](const TLMStyle&, int32_t no) { EXPECT_NE(no, added); }},
+      {"a link takes a jump style",
+       [](TLMStyle& st, TLMRTFBuilder& b) { added = addBold(st, true); b.TextStyleMode = lmrsUseClosest; }, link,
+       [](const TLMStyle&, int32_t no) { EXPECT_EQ(no, added); }},
+      {"no score above 0 gives style 0",
+       [](TLMStyle& st, TLMRTFBuilder& b) {
+         // Character spacing far from the run's (none) makes every score negative; the bold
+         // style's the least so.
+         added = addBold(st, false);
+         for (int i = 0; i < st.GetTextStyles().Count(); ++i)
+           st.GetTextStyles().Items(i)->SetCharSpacing(st.TwipsToUnits(i == added ? 200 : 2000));
+         b.TextStyleMode = lmrsUseClosest;
+       },
+       "{\\rtf1{\\b a}}", [](const TLMStyle&, int32_t no) { EXPECT_EQ(no, 0); }},
+      {"Symbol named by a field is the symbol charset", addIfNeeded,
+       "{\\rtf1{\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0 a{\\field{\\*\\fldinst SYMBOL 183 \\\\f \"Symbol\"}{\\fldrslt}}}",
+       charset(2)},
+      {"Wingdings named by a field keeps the symbol charset for Unicode styles",
+       [](TLMStyle&, TLMRTFBuilder& b) {
+         b.TextStyleMode = lmrsAddIfNeeded;
+         b.UseCharsetForUnicode = true;
+         b.CharsetForUnicode = 186;
+       },
+       "{\\rtf1{\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0 a{\\field{\\*\\fldinst SYMBOL 74 \\\\f \"Wingdings\" \\\\u}{\\fldrslt}}}",
+       charset(2)},
+      {"the OEM charset becomes ANSI", addIfNeeded, "{\\rtf1{\\fonttbl{\\f0\\fcharset254 Terminal;}}\\f0 a}", charset(0)},
+      {"the Mac charset becomes ANSI", addIfNeeded, "{\\rtf1{\\fonttbl{\\f0\\fcharset77 Geneva;}}\\f0 a}", charset(0)},
+      {"without a font table the font is style 0's",
+       [](TLMStyle& st, TLMRTFBuilder& b) {
+         b.TextStyleMode = lmrsAddIfNeeded;
+         st.GetTextStyles().Items(0)->SetCharset(204);
+       },
+       "{\\rtf1\\b a}",
+       [](const TLMStyle& st, int32_t no) {
+         EXPECT_EQ(st.GetTextStyles().Items(no)->GetCharset(), 204);
+         EXPECT_TRUE(SameText(st.GetTextStyles().Items(no)->GetFontName(), st.GetTextStyles().Items(0)->GetFontName()));
+       }},
+      {"a Unicode style takes CharsetForUnicode",
+       [](TLMStyle&, TLMRTFBuilder& b) {
+         b.TextStyleMode = lmrsAddIfNeeded;
+         b.UseCharsetForUnicode = true;
+         b.CharsetForUnicode = 186;
+       },
+       "{\\rtf1{\\fonttbl{\\f0\\fcharset204 Arial;}}\\f0 a}", charset(186)},
+      {"so does one in a symbol font of the font table",
+       [](TLMStyle&, TLMRTFBuilder& b) {
+         b.TextStyleMode = lmrsAddIfNeeded;
+         b.UseCharsetForUnicode = true;
+         b.CharsetForUnicode = 186;
+       },
+       "{\\rtf1{\\fonttbl{\\f0\\fnil\\fcharset2 Wingdings;}}\\f0 J}", charset(186)},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TViewerFixture F;
+    auto& props = static_cast<TLMRTFBuilder&>(F.V().GetRTFReadProperties());
+    c.Setup(*F.Style, props);
+    const std::string rtf = c.Rtf;
+    TPointerStream s(rtf.data(), static_cast<int64_t>(rtf.size()));
+    ASSERT_EQ(F.Data().LoadRTFFromStream(s), rtf_ec_OK);
+    ASSERT_GT(F.Data().GetItemCount(), 0);
+    const int32_t no = F.Data().GetItem(F.Data().GetItemCount() - 1)->StyleNo;
+    ASSERT_GE(no, 0);
+    c.Check(*F.Style, no);
   }
 }
 
@@ -317,6 +454,47 @@ TEST_F(RTFBuildTest, NotesFromReferenceMarksAndFromText) {
   EXPECT_EQ(inner, L"inner");
   EXPECT_EQ(AllText().find(L"X"), std::wstring::npos);
   CheckUsable();
+}
+
+// A metafile's picture always gets both sizes, its own when the file gives no goal; a PNG with
+// neither goal nor scale keeps its own size unset.
+TEST_F(RTFBuildTest, AMetafileAlwaysGetsBothSizes) {
+  HDC dc = ::CreateMetaFileW(nullptr);
+  ::Rectangle(dc, 0, 0, 100, 50);
+  HMETAFILE mf = ::CloseMetaFile(dc);
+  std::string bytes(::GetMetaFileBitsEx(mf, 0, nullptr), '\0');
+  ::GetMetaFileBitsEx(mf, static_cast<UINT>(bytes.size()), bytes.data());
+  ::DeleteMetaFile(mf);
+  std::string hex;
+  for (unsigned char b : bytes) {
+    hex += "0123456789abcdef"[b >> 4];
+    hex += "0123456789abcdef"[b & 15];
+  }
+  ASSERT_EQ(Load("{\\rtf1 {\\pict\\wmetafile8\\picw2540\\pich1270 " + hex + "}{\\pict\\pngblip " + kPng2x2 + "}}"),
+            rtf_ec_OK);
+  ASSERT_EQ(Count(), 2);
+  auto* metafile = dynamic_cast<TLMGraphicItemInfo*>(Item(0));
+  auto* png = dynamic_cast<TLMGraphicItemInfo*>(Item(1));
+  ASSERT_NE(metafile, nullptr);
+  ASSERT_NE(png, nullptr);
+  EXPECT_EQ(metafile->ImageWidth, F.Style->TwipsToUnits(1440));
+  EXPECT_EQ(metafile->ImageHeight, F.Style->TwipsToUnits(720));
+  EXPECT_EQ(png->ImageWidth, 0);
+  EXPECT_EQ(png->ImageHeight, 0);
+}
+
+// A note's mark taken from the text before it leaves that text's item in place, empty when the
+// mark was all it held (the load's joining of items removes it afterwards).
+TEST_F(RTFBuildTest, AMarkTakenFromTextLeavesItsItem) {
+  Props().TextStyleMode = lmrsAddIfNeeded;
+  const std::string rtf = "{\\rtf1 a{\\b X}{\\footnote n}}";
+  TPointerStream s(rtf.data(), static_cast<int64_t>(rtf.size()));
+  ASSERT_EQ(Props().ReadFromStream(s, &F.Data(), false), rtf_ec_OK);
+  EXPECT_EQ(AllText(), L"a<-203>");
+  ASSERT_EQ(Count(), 3);
+  EXPECT_GE(Item(1)->StyleNo, 0);
+  EXPECT_EQ(Text(1), L"");
+  EXPECT_EQ(dynamic_cast<TLMFootnoteItemInfo*>(Item(2))->FormatString, L"X");
 }
 
 TEST_F(RTFBuildTest, PicturesScaledInvalidAndDamaged) {

@@ -9,7 +9,6 @@
 #include "TableViewerHelpers.h"
 #include "layout/AnimatorTestHelpers.h"
 #include "layout/LMAnimate.h"
-#include "layout/LMProvisionalPass.h"
 #include "platform/StdCtrls.h"
 #include "printing/LMNote.h"
 #include "viewer/ViewerTestHelpers.h"
@@ -93,26 +92,6 @@ TEST(TableInViewer, ALongTableStoppedByTheFirstPassIsLaidOutWholeByTheRepeat) {
   EXPECT_EQ(t.F.V().GetDocumentHeight(), height);
   EXPECT_EQ(t.Table->GetCells(59, 2)->GetItemText(0).substr(0, 6), L"row 59");
   EXPECT_GT(t.Table->GetCells(59, 2)->DrawItems->Count(), 1);
-}
-
-// Laid out inside its document's provisional pass (the first pass of a document that the
-// scroll bar will narrow), a table lays every cell out, as at any other time.
-TEST(TableInViewer, AProvisionalPassLaysTheWholeTableOut) {
-  TViewerTable t(40, 2, 300);
-  FillRows(t);
-  t.F.V().Format();
-  const int32_t width = t.Table->GetFmt().FWidth;
-  t.Layout(width - 40);
-  const std::string narrower = CellLayout(*t.Table);
-  t.Layout(width);
-  {
-    const TLMProvisionalPass pass(t.F.Data(), 100);
-    t.Layout(width - 40);
-    EXPECT_FALSE(pass.Cut());
-  }
-  EXPECT_FALSE(t.Table->FState.Contains(TLMTableState::lmtsModified));
-  EXPECT_EQ(t.Cell(0, 1)->TextWidth, t.Cell(39, 1)->TextWidth);
-  EXPECT_EQ(CellLayout(*t.Table), narrower);
 }
 
 }  // namespace

@@ -203,47 +203,45 @@ TEST(TableRTF, ColumnsInsertedAfterTheLayoutAreLaidOutBeforeWriting) {
   EXPECT_EQ(Count(DocX(t), "<w:gridCol "), 5u);
 }
 
-// A document saved before it was ever laid out (its viewer got its style sheet after its
-// window, as the plug-in makes it) gives the writers the widths of a shown one: the table at
-// the document's width, not at a width of its own: tables of the full width, of their own
-// width and fixed. (A document long enough to bring a scroll bar is laid out, as a first pass
-// of the viewer lays it out, at the width without the bar.)
-TEST(TableRTF, ASaveBeforeTheFirstLayoutHasTheWidthsOfAShownDocument) {
+// A table whose document was never laid out (its viewer got its style sheet after its window,
+// as the plug-in makes it) is laid out for saving at 600 pixels whatever its window's width;
+// once the document is laid out, the table has that document's width. Tables of the full
+// width, of half of it and of a fixed width; RTF and DocX alike.
+TEST(TableRTF, ATableNeverLaidOutIsSavedAtSixHundredPixels) {
   struct TCase {
-    int32_t Rows;
     TLMHTMLLength BestWidth;  // < 0: percent of the document's width
+    int32_t UnshownWidth;     // the table's width when saved before any layout
   };
   test::TForeignWindow host;
-  for (const TCase& c : {TCase{2, -100}, TCase{2, 0}, TCase{2, 300}, TCase{3, -50}}) {
-    SCOPED_TRACE(std::to_string(c.Rows) + " rows, best width " + std::to_string(c.BestWidth));
-    TLumetra viewer(nullptr);
-    viewer.SetParentWindow(host.Handle());
-    viewer.SetBounds(0, 0, 700, 400);
-    viewer.GetHandle();
-    viewer.SetStyle(new TLMStyle(&viewer));
-    TLumetraLMData& d = *viewer.LMData;
-    d.AddNL(L"before", 0, 0);
-    auto* table = new TLMTableItemInfo(c.Rows, 3, &d);
-    table->SetBestWidth(c.BestWidth);
-    for (int32_t r = 0; r < c.Rows; ++r) {
-      table->GetCells(r, 0)->Clear();
-      table->GetCells(r, 0)->AddNL(L"cell text " + std::to_wstring(r), 0, 0);
+  for (const bool docx : {false, true}) {
+    for (const TCase& c : {TCase{-100, 600}, TCase{-50, 300}, TCase{300, 300}}) {
+      SCOPED_TRACE(std::string(docx ? "DocX" : "RTF") + ", best width " +
+                   std::to_string(c.BestWidth));
+      TLumetra viewer(nullptr);
+      viewer.SetParentWindow(host.Handle());
+      viewer.SetBounds(0, 0, 800, 400);
+      viewer.GetHandle();
+      viewer.SetStyle(new TLMStyle(&viewer));
+      TLumetraLMData& d = *viewer.LMData;
+      d.AddNL(L"before", 0, 0);
+      auto* table = new TLMTableItemInfo(2, 3, &d);
+      table->SetBestWidth(c.BestWidth);
+      d.AddItem(L"", table);
+      d.AddNL(L"after", 0, 0);
+      TMemoryStream out;
+      if (docx) {
+        TLMDocXSavingData sd;
+        table->SaveOOXML(out, &d, TableItemNo, &sd, false);
+      } else {
+        TLMRTFSavingData sd;
+        table->SaveRTF(out, &d, TableItemNo, 0, sd, lmrtfdtMain, false);
+      }
+      ASSERT_LT(d.DocumentWidth, 0);
+      EXPECT_EQ(table->GetFmt().FWidth, c.UnshownWidth);
+      viewer.Format();
+      ASSERT_GT(d.DocumentWidth, 600);
+      if (c.BestWidth == -100) EXPECT_EQ(table->GetFmt().FWidth, d.DocumentWidth);
     }
-    d.AddItem(L"", table);
-    d.AddNL(L"after", 0, 0);
-    auto save = [&] {
-      TMemoryStream rtf, docx;
-      TLMRTFSavingData rsd;
-      table->SaveRTF(rtf, &d, TableItemNo, 0, rsd, lmrtfdtMain, false);
-      TLMDocXSavingData dsd;
-      table->SaveOOXML(docx, &d, TableItemNo, &dsd, false);
-      return MemText(rtf) + MemText(docx);
-    };
-    ASSERT_LT(d.DocumentWidth, 0);
-    const std::string unshown = save();
-    viewer.Format();
-    ASSERT_GT(d.DocumentWidth, 0);
-    EXPECT_EQ(save(), unshown);
   }
 }
 

@@ -1273,6 +1273,47 @@ TEST_F(TablePrint, APrintedPageSavesItsPartOfTheTableAsATable) {
   EXPECT_TRUE(sawContinuingCell) << "a page began inside the tall cell";
 }
 
+// A page that begins inside a tall cell saves the other cell of that row, whose content ended on
+// the page before, with a "Data" block of no bytes: read back it is an empty cell, as the page
+// shows it.
+TEST_F(TablePrint, ACellThatEndedOnAnEarlierPageSavesAnEmptyBlock) {
+  Doc().AddNL(L"Intro", 0, 0);
+  TLMTableItemInfo* t = AddTable(3, 2);
+  FillAll(t);
+  Fill(t, 1, 1, 150);
+  PrintAll();
+  ASSERT_GE(Pages, 2);
+  const TLMTablePrintPart* part = Info()->TablePart(1);
+  ASSERT_NE(part, nullptr);
+  ASSERT_EQ(part->FirstRow(), 1);
+  ASSERT_TRUE(part->FTableTopCutLine);
+  ASSERT_EQ(part->TopPageOf(0), 0) << "R1C0 ended on the first page";
+  ASSERT_EQ(part->TopPageOf(1), 2) << "R1C1 goes on";
+  // Binary, so that the table's body is its bytes.
+  Source.SetLMFOptions(Source.GetLMFOptions() + TLMFOptions{lmfoSaveBinary});
+  TMemoryStream stream;
+  ASSERT_TRUE(Data().SavePageAsLMF(stream, 2, clNone, nullptr, nullptr));
+  const std::string lmf(static_cast<const char*>(stream.Memory()),
+                        static_cast<size_t>(stream.GetSize()));
+  // "C.Data", a binary value of 4 bytes: the block's length, 0.
+  const std::string empty("\x06" "C.Data" "\x0A\x04\0\0\0\0\0\0\0", 16);
+  size_t blocks = 0;
+  for (size_t at = lmf.find(empty); at != std::string::npos; at = lmf.find(empty, at + 1)) ++blocks;
+  EXPECT_EQ(blocks, 1u);
+  stream.SetPosition(0);
+  TLumetra back(nullptr);
+  back.SetStyle(Style);
+  ASSERT_TRUE(back.LoadLMFFromStream(stream));
+  TLMTableItemInfo* saved = nullptr;
+  for (int32_t i = 0; i < back.LMData->GetItemCount() && !saved; ++i)
+    saved = dynamic_cast<TLMTableItemInfo*>(back.LMData->GetItem(i));
+  ASSERT_NE(saved, nullptr);
+  TLMTableCellData* ended = saved->GetCells(0, 0);
+  ASSERT_EQ(ended->GetItemCount(), 1);
+  EXPECT_EQ(ended->GetItemText(0), L"");
+  EXPECT_NE(saved->GetCells(0, 1)->GetItemText(0).find(L"R1C1L"), std::wstring::npos);
+}
+
 // ---- Mended faults ----
 
 // A failed re-pagination keeps the old pages, which may name parts the list no longer holds.

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "foundation/LMClasses.h"
 #include "foundation/LMStr.h"
+#include "document/LMGrHandler.h"
 #include "platform/Graphics.h"
+#include "platform/Imaging.h"
 #include "platform/OleObjects.h"
 #include "viewer/InteractionTestHelpers.h"
 #include "viewer/LMDragDrop.h"
@@ -118,6 +121,12 @@ TEST_F(DragSourceTest, TheEnumeratorSkipsResetsAndClones) {
   EXPECT_EQ(fe.cfFormat, LMFClipboardFormat);
   ULONG fetched = 9;
   EXPECT_EQ(e->Next(2, nullptr, &fetched), E_INVALIDARG);
+  // Without a count to fill, the entries are given all the same.
+  FORMATETC three[3] = {};
+  EXPECT_EQ(e->Next(3, three, nullptr), S_OK);
+  EXPECT_EQ(three[0].cfFormat, RTFClipboardFormat);
+  EXPECT_EQ(three[2].cfFormat, CF_UNICODETEXT);
+  EXPECT_EQ(e->Next(2, three, nullptr), S_FALSE);
   c->Release();
   e->Release();
 }
@@ -143,6 +152,59 @@ TEST_F(DragSourceTest, ASelectedBitmapAddsTheBitmapFormat) {
   ::ReleaseStgMedium(&m);
   fe = Request(CF_ENHMETAFILE, TYMED_ENHMF);
   EXPECT_EQ(data->GetData(&fe, &m), DV_E_FORMATETC);
+}
+
+// One selected picture of each kind: a bitmap adds CF_BITMAP as the fifth format, a metafile
+// CF_ENHMETAFILE, and a PNG or JPEG picture nothing (its own data go by LMF and RTF).
+TEST_F(DragSourceTest, OnlyABitmapOrAMetafilePictureAddsAFormat) {
+  const auto bitmap = [] {
+    auto* b = new TBitmap();
+    b->SetSize(6, 4);
+    b->GetCanvas().GetBrush().SetColor(clRed);
+    b->GetCanvas().FillRect(TRect{0, 0, 6, 4});
+    return b;
+  };
+  struct Case {
+    const char* Name;
+    TGraphic* Picture;
+    uint32_t Fifth;  // 0: four formats only
+    DWORD Tymed;
+  };
+  auto* metafile = new TMetafile();
+  metafile->SetSize(8, 5);
+  {
+    TMetafileCanvas canvas(*metafile, nullptr);
+    canvas.GetBrush().SetColor(clBlue);
+    canvas.FillRect(TRect{0, 0, 8, 5});
+  }
+  std::unique_ptr<TBitmap> source(bitmap());
+  auto* jpeg = new TJPEGImage();
+  jpeg->Assign(source.get());
+  const Case cases[] = {
+      {"bitmap", bitmap(), CF_BITMAP, TYMED_GDI},
+      {"metafile", metafile, CF_ENHMETAFILE, TYMED_ENHMF},
+      {"png", GlobalGraphicHandler->ToPng(*source).release(), 0, 0},
+      {"jpeg", jpeg, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_NE(c.Picture, nullptr);
+    F.Data().Clear();
+    F.Data().AddPictureEx("pic", c.Picture, 0, lmvaBaseline);
+    LayOutByHand(F.Data());
+    F.Data().SetSelectionBounds(0, 0, 0, 1);
+    TRef<IDataObject> data(NewSource());
+    const std::vector<uint32_t> formats = Enumerate(data.P);
+    ASSERT_EQ(formats.size(), c.Fifth ? 5u : 4u);
+    if (!c.Fifth) continue;
+    EXPECT_EQ(formats[4], c.Fifth);
+    FORMATETC fe = Request(c.Fifth, c.Tymed);
+    STGMEDIUM m{};
+    ASSERT_EQ(data->GetData(&fe, &m), S_OK);
+    EXPECT_EQ(m.tymed, c.Tymed);
+    EXPECT_NE(m.hGlobal, nullptr);
+    ::ReleaseStgMedium(&m);
+  }
 }
 
 TEST_F(DragSourceTest, EachMethodAnswersItsCodes) {

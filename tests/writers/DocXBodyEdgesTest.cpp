@@ -129,6 +129,18 @@ TEST_F(DocXEdges, AParagraphAndTextTemplateIsALinkedPairOfStyles) {
             std::string::npos)
       << styles;
   EXPECT_EQ(Occurrences(styles, "w:styleId=\"def\""), 1u);
+  // The character style's name is made unique among the templates' names.
+  TLMStyleTemplate* taken = templates.Add();
+  taken->SetName(L"Heading Text");
+  taken->SetKind(lmstkText);
+  TMemoryStream again;
+  SaveOOXMLStylesToStream(F.Data(), again);
+  const std::string renamed = StreamText(again);
+  EXPECT_NE(renamed.find("<w:style w:type=\"character\" w:styleId=\"c1\"><w:name "
+                         "w:val=\"Heading Text_\"/>"),
+            std::string::npos)
+      << renamed;
+  F.V().SetUseStyleTemplates(false);
 }
 
 // Every style a style names exists with the right type: a linked character style whose

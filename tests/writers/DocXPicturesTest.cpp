@@ -148,11 +148,11 @@ TEST_F(DocXPictures, HeadersAndFootersRelateTheirOwnPictures) {
   WriteConsumerFixture("headers.docx", zip);
   const std::vector<std::string> names = EntryNames(zip);
   const std::vector<std::string> expected = {
-      // Pictures met while a part is streamed follow that part.
+      // Each picture goes into the package when its part's writer stores it, before the part.
       "word/settings.xml",
-      "word/header.xml",
       "word/media/img1.png",
       "word/media/bullet0_0.png",
+      "word/header.xml",
       "word/_rels/header.xml.rels",
       "word/footer.xml",
       "word/_rels/footer.xml.rels",
@@ -280,3 +280,17 @@ TEST(RTFSelection, ASelectionInsideATableCellSavesThatSelection) {
 }
 
 }  // namespace
+
+// A catalog counts as empty only while neither of its lists was asked for: one asked for and
+// left empty still gets its part a relationships file.
+TEST(DocXCatalogs, ACatalogAskedForIsNotEmptyWhateverItsListsHold) {
+  TLMDocXSavingData data;
+  EXPECT_EQ(data.PeekCatalog(lmdocxpFootnotes), nullptr);
+  TLMDocXRelationCatalog& catalog = data.GetCatalogs(lmdocxpFootnotes);
+  EXPECT_TRUE(catalog.IsEmpty());
+  EXPECT_EQ(catalog.GetImages().Count(), 0);
+  EXPECT_FALSE(catalog.IsEmpty());
+  EXPECT_TRUE(data.GetCatalogs(lmdocxpEndnotes).IsEmpty());
+  EXPECT_FALSE(data.GetCatalogs(lmdocxpHeader).GetHyperlinks().Count() != 0 ||
+               data.GetCatalogs(lmdocxpHeader).IsEmpty());
+}

@@ -1,5 +1,5 @@
 // The ZIP writer: records byte for byte at a fixed clock, the CRC, streamed entries equal to
-// added ones, the format's limits and a failing target.
+// added ones (entries added meanwhile before them), the format's limits and a failing target.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -79,15 +79,17 @@ TEST_F(DocXZip, EmptyEntryAndPrefixedStream) {
   EXPECT_EQ(U32(z, z.size() - 6), cd);
 }
 
-TEST_F(DocXZip, StreamedEntryEqualsAddedOneAndPicturesFollowIt) {
+// A picture stored while a part is written goes into the archive at that moment, before the
+// part, which is added when it is complete.
+TEST_F(DocXZip, StreamedEntryEqualsAddedOneAndPicturesAddedMeanwhileGoBeforeIt) {
   std::string content;
   for (int i = 0; i < 20000; ++i) content += "<w:p>" + std::to_string(i * 7919 % 1000) + "</w:p>";
   TMemoryStream added, streamed;
   {
     TLMZipPacker zip;
     zip.CreateZipInStream(added);
-    ASSERT_TRUE(zip.Add("word/document.xml", content.data(), uint32_t(content.size())));
     ASSERT_TRUE(zip.Add("word/media/img1.png", "PNG", 3));
+    ASSERT_TRUE(zip.Add("word/document.xml", content.data(), uint32_t(content.size())));
     ASSERT_TRUE(zip.Close());
   }
   {
