@@ -65,8 +65,7 @@ TBorderConv ConvertBorderSide(const TLMStyle& st, TLMRTFBorderType type, int32_t
   int32_t& W = c.Width;
   switch (type) {
     case rtf_brdr_None: c.Style = lmbNone; break;
-    // Width 0: the thinnest line, one device pixel on the screen and on paper alike.
-    case rtf_brdr_Hairline: c.Style = lmbSingle; W = 0; break;
+    case rtf_brdr_Hairline: c.Style = lmbSingle; W = 1; break;
     case rtf_brdr_DoubleThickness: c.Style = lmbSingle; W = TTU(int64_t{T} * 2); break;
     case rtf_brdr_Double:
     case rtf_brdr_DoubleWavy: c.Style = lmbDouble; W = TTU(T); c.Internal = 2 * W - 1; break;

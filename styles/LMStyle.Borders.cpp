@@ -211,10 +211,12 @@ std::unique_ptr<TLMRect> MakeOffsets(TPersistent* owner) {
   return std::make_unique<TLMRect>(owner);
 }
 
-// The width a border line is drawn with, in device pixels: a line narrower than a device pixel
-// (a hairline, width 0, or a few twips on the screen) is one device pixel wide, so that a
-// border the style shows is never left out.
-int32_t LineWidth(int32_t DevicePixels) { return std::max(DevicePixels, 1); }
+// The width a border line is drawn with on a device: a line of some width that rounds to no
+// device pixels (a 1-pixel line on a device coarser than the screen) is one device pixel wide,
+// so that it is not left out. A line of width 0 draws nothing.
+int32_t LineWidth(int32_t DevicePixels, TLMStyleLength Width) {
+  return Width > 0 ? std::max(DevicePixels, 1) : DevicePixels;
+}
 }  // namespace
 
 // ---- TLMBorder ----
@@ -283,7 +285,7 @@ void TLMBorder::Draw(const TRect& rect, TCanvas& canvas, const TLMStyle& style,
   if (FStyle == lmbNone) return;
   TRect r = rect;
   GetBorderOffsets().InflateRect(r, style, AllowsNegativeOffsets());
-  const int32_t w = LineWidth(style.GetAsPixels(FWidth));
+  const int32_t w = style.GetAsPixels(FWidth);
   const int32_t i = style.GetAsPixels(FInternalWidth);
   DrawLines(r, canvas, w, w, i, i, lmcmColor, graphicInterface);
 }
@@ -294,8 +296,8 @@ void TLMBorder::DrawSaD(const TRect& rect, TCanvas& canvas, const TLMStyle& styl
   if (FStyle == lmbNone) return;
   TRect r = rect;
   GetBorderOffsets().InflateRectSaD(r, style, sad, AllowsNegativeOffsets());
-  DrawLines(r, canvas, LineWidth(style.GetAsDevicePixelsX(FWidth, &sad)),
-            LineWidth(style.GetAsDevicePixelsY(FWidth, &sad)),
+  DrawLines(r, canvas, LineWidth(style.GetAsDevicePixelsX(FWidth, &sad), FWidth),
+            LineWidth(style.GetAsDevicePixelsY(FWidth, &sad), FWidth),
             style.GetAsDevicePixelsX(FInternalWidth, &sad),
             style.GetAsDevicePixelsY(FInternalWidth, &sad), colorMode, graphicInterface);
 }

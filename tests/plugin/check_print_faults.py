@@ -9,7 +9,8 @@ CUPS queue "LectaraPDF"; poppler-utils read the PDF back.
   column prints inside the right margin.
 - A lost picture (a metafile of no size, scaled) draws nothing and takes no room; one with a
   goal size leaves that much space; the page holds no picture at all.
-- A paragraph boxed with hairlines has a line one device pixel wide on each of its four sides.
+- A paragraph boxed with hairlines has a line on each of its four sides as wide as one pixel of
+  the screen (a hairline is a line of width 1 of the style sheet, in pixels here).
 - A note whose reference stands in a list item prints at the foot with its own mark, not the
   item's list marker.
 - The page that holds the note and the table keeps the paragraph after the table: the note's
@@ -152,10 +153,10 @@ def check_box(path, words, width):
     right = [r for r in vertical if r[0] >= text_right]
     for side, runs in (("top", above), ("bottom", below), ("left", left), ("right", right)):
         pdf.check(len(runs) == 1, "box", "one %s line" % side, runs)
-        # One device pixel of a printer of at least 300 dpi: at most 2 pixels here, with a
-        # pixel for the rendering's rounding.
-        pdf.check(runs and runs[0][1] <= 3, "box", "the %s line one device pixel wide" % side,
-                  runs)
+        # One screen pixel (1/96 inch) on paper: about 6 pixels here, give or take the
+        # printer's and the rendering's rounding.
+        pdf.check(runs and abs(runs[0][1] - dpi / 96) <= 2, "box",
+                  "the %s line one screen pixel wide" % side, runs)
 
 
 def main():

@@ -154,6 +154,25 @@ TEST_F(RTFBuildTest, AddIfNeededSharesEqualStylesAndFindsEachSizeAgain) {
   CheckUsable();
 }
 
+// A hairline border is a single line of width 1 in the style sheet's units; a single line of
+// width 0 stays width 0.
+TEST_F(RTFBuildTest, AHairlineBorderIsASingleLineOfWidthOne) {
+  Props().ParaStyleMode = lmrsAddIfNeeded;
+  ASSERT_EQ(Load("{\\rtf1 \\brdrt\\brdrhair a\\par\\pard\\box\\brdrhair\\brdrw1\\brsp20 b\\par"
+                 "\\pard\\brdrt\\brdrs\\brdrw0 c\\par}"),
+            rtf_ec_OK);
+  ASSERT_EQ(Count(), 3);
+  const struct {
+    int Item;
+    TLMStyleLength Width;
+  } rows[] = {{0, 1}, {1, 1}, {2, 0}};
+  for (const auto& r : rows) {
+    const TLMBorder& border = F.Style->GetParaStyles().Items(Item(r.Item)->ParaNo)->GetBorder();
+    EXPECT_EQ(border.GetStyle(), lmbSingle) << r.Item;
+    EXPECT_EQ(border.GetWidth(), r.Width) << r.Item;
+  }
+}
+
 TEST_F(RTFBuildTest, ManyDistinctSizesAreFoundByIndex) {
   Props().TextStyleMode = lmrsAddIfNeeded;
   const int n = std::getenv("LECTARA_LONG_SWEEPS") ? 100000 : 5000;

@@ -176,6 +176,33 @@ TEST(Borders, OffsetsMoveTheLinesAndNegativeOnesOnlyWhereAllowed) {
   EXPECT_EQ(r, clamped);
 }
 
+// A line of width 0 draws nothing, on the screen and on a device; a line of width 1 on a device
+// coarser than the screen, where it rounds to no pixels, keeps one device pixel.
+TEST(Borders, AZeroWidthLineDrawsNothingAndAThinOneKeepsADevicePixel) {
+  TLMStyle sheet(nullptr);  // pixels
+  TLMScreenAndDevice coarse;
+  coarse.ppixScreen = coarse.ppiyScreen = 96;
+  coarse.ppixDevice = coarse.ppiyDevice = 48;
+  const struct {
+    TLMStyleLength Width;
+    bool Device;
+    const char* Profile;
+  } rows[] = {{0, false, ".."}, {0, true, ".."}, {1, true, "#."}};
+  for (const auto& row : rows) {
+    const auto border = MakeBorder(lmbSingle, row.Width, 0);
+    TRecordingGraphicInterface gi;
+    TCanvas canvas;
+    if (row.Device)
+      border->DrawSaD(kBox, canvas, sheet, coarse, lmcmColor, gi);
+    else
+      border->Draw(kBox, canvas, sheet, gi);
+    for (TLMRectSide side : {lmrsLeft, lmrsTop, lmrsRight, lmrsBottom})
+      EXPECT_EQ(Profile(gi, kBox, side, 2), row.Profile)
+          << "width " << row.Width << (row.Device ? " on the device" : " on the screen")
+          << ", side " << int{side};
+  }
+}
+
 TEST(Borders, DeviceDrawingUsesEachAxisResolutionAndTheColourMode) {
   TLMStyle sheet(nullptr);  // pixels
   TLMScreenAndDevice sad;
