@@ -91,7 +91,9 @@ bool IsHiddenByItself(TCustomLMData& data, TCustomLMItemInfo* item) {
     TFontInfo* style = TextStyleOrNull(data.GetLMStyle(), data.GetActualStyle(item));
     return style && style->GetOptions().Contains(lmteoHidden);
   }
-  auto* nonText = dynamic_cast<TLMNonTextItemInfo*>(item);
+  // Asked of every item of every pass: the class reference answers where a dynamic_cast
+  // compares type names.
+  auto* nonText = ClassCast<TLMNonTextItemInfo>(item);
   return nonText && nonText->Hidden;
 }
 

@@ -10,9 +10,12 @@
 #include "foundation/LMUni.h"
 #include "layout/CLMFData.PaintState.h"
 #include "layout/LMLineBreaker.h"
+#include "layout/LMMarksLock.h"
 #include "styles/LMFuncs.GraphicInterface.h"
 
 namespace lectara {
+
+TLMLiveSpellingMarksLock LMLockLiveSpellingMarks = nullptr;
 
 namespace {
 
@@ -462,7 +465,11 @@ void TCustomLMFormattedData::PaintTo(TCanvas& Canvas, TRect AClipRect, bool Stri
         painter.PaintNonTextDrawItem(i, paraNo, true);
     }
   }
-  if (UseWordPainters && !PrintMode) painter.PaintWordPainters();
+  if (UseWordPainters && !PrintMode) {
+    const std::unique_lock<std::mutex> marks =
+        LMLockLiveSpellingMarks ? LMLockLiveSpellingMarks(this) : std::unique_lock<std::mutex>();
+    painter.PaintWordPainters();
+  }
   if (!PrintMode) PaintEndCheckpoint(S);
   // Touch handles belong to the screen, as the word painters do.
   if (UseWordPainters && !PrintMode)

@@ -271,48 +271,14 @@ void TCustomLMFormattedData::FormatParasExact(int32_t StartDrawItemNo, int32_t E
   AfterFormatting();
 }
 
-void TCustomLMFormattedData::FormatParasRuns(const std::vector<std::pair<int32_t, int32_t>>& Runs,
-                                             bool NoCaching) {
-  TCanvas* canvas = GetFormatCanvas();
-  if (Runs.empty() || !GetLMStyle() || !canvas || DrawItems->Count() == 0) return;
-  std::vector<TDrawItemsMove> moves;
-  {
-    FDeferredMoves = &moves;
-    const TLMScopeExit stop([this] { FDeferredMoves = nullptr; });
-    // From the last up: a range laid out changes the draw items below it, not those above.
-    for (auto run = Runs.rbegin(); run != Runs.rend(); ++run)
-      FormatParasExact(run->first, run->second, 0, NoCaching);
-  }
-  if (moves.empty()) return;
-  TLMScreenAndDevice sad;
-  GetSADForFormatting(*canvas, sad);
-  // From where the first range ends, before and after the move, down: what moved up leaves
-  // the place it stood.
-  const int32_t next = moves.front().Next;
-  int64_t top = moves.front().Bottom;
-  if (const int32_t before = GetLineTopAt(next); before >= 0) top = std::min<int64_t>(top, before);
-  TRect rect{0, 0, GetWidth(), 0};
-  // A view the new height scrolled is repainted whole; otherwise from the first range down,
-  // as each range laid out with its own move repaints from itself down.
-  const int32_t vOffs = GetVOffs();
-  MoveDrawItemsBelow(moves, 0, sad, nullptr, rect);
-  if (const int32_t after = GetLineTopAt(next); after >= 0) top = std::min<int64_t>(top, after);
-  if (GetVOffs() == vOffs) rect.Top = SaturateToInt32(top - GetVOffs() - 10);
-  const bool outside = GetAbsoluteRootData() == this && (rect.Top >= GetHeight() || rect.Bottom <= 0);
-  if (IsRotationUsed() || (rect.Bottom > rect.Top && rect.Right > rect.Left && !outside))
-    InvalidateRect(rect, false);
-  AdjustChildrenCoords();
-}
-
-void TCustomLMFormattedData::MoveDrawItemsBelow(const std::vector<TDrawItemsMove>& Moves,
-                                                int32_t ItemsInserted,
+void TCustomLMFormattedData::MoveDrawItemsBelow(const TDrawItemsMove& Move, int32_t ItemsInserted,
                                                 const TLMScreenAndDevice& SaD,
                                                 const TLMFloatingDrawItems* Floats, TRect& Rect) {
-  if (Moves.empty()) return;
   TLMStyle* style = GetLMStyle();
   const int32_t itemCount = GetItemCount();
-  const int32_t next = Moves.front().Next;
-  int64_t bottom = INT64_MIN;
+  const int32_t next = Move.Next;
+  const int32_t delta = Move.Delta;
+  int64_t bottom = Move.Bottom;
   // Floating boxes end the document where they end: no paragraph spacing follows them.
   int64_t floatBottom = INT64_MIN;
   int32_t p = next > 0 ? DrawItems->Get(next - 1)->ItemNo : -1;
@@ -321,15 +287,7 @@ void TCustomLMFormattedData::MoveDrawItemsBelow(const std::vector<TDrawItemsMove
   const int32_t drawCount = DrawItems->Count();
   void* const* drawList = DrawItems->List();
   void* const* itemList = FItems->List();
-  int32_t delta = 0;
-  size_t m = 0;
-  for (int32_t i = next;; ++i) {
-    // A relaid part ends where its move starts; the moves above it moved it.
-    for (; m < Moves.size() && Moves[m].Next <= i; ++m) {
-      bottom = std::max<int64_t>(bottom, Moves[m].Bottom + delta);
-      delta = SaturateToInt32(int64_t{delta} + Moves[m].Delta);
-    }
-    if (i >= drawCount) break;
+  for (int32_t i = next; i < drawCount; ++i) {
     auto* d = static_cast<TLMDrawLineInfo*>(drawList[i]);
     d->Top = AddSat(d->Top, delta);
     bottom = std::max<int64_t>(bottom, int64_t{d->Top} + d->Height + d->GetExtraSpaceBelow());
@@ -443,9 +401,6 @@ void TCustomLMFormattedData::RelayoutRange(int32_t Start, int32_t End, int32_t I
     cache = ownCache.get();
   }
   int32_t extra = 0;
-  // Laid out without floats or lines near the integers' limit: only then can the draw items
-  // below move later, with those below other ranges.
-  bool plain = extEnd < 0 && !st.Floats;
   {
     const TLMScopeExit dropCache([&] {
       if (!ownCache) DestroyFontInfoCache(cache);
@@ -477,7 +432,6 @@ void TCustomLMFormattedData::RelayoutRange(int32_t Start, int32_t End, int32_t I
              CarriesAnotherParaStyle(*this, after, ItemsInserted);
     };
     while (floatsGoOn()) {
-      plain = false;
       DrawItems->DeleteMarked();
       const int32_t next = st.DrawItemCount;
       if (ItemsInserted != 0) {
@@ -506,7 +460,6 @@ void TCustomLMFormattedData::RelayoutRange(int32_t Start, int32_t End, int32_t I
     }
     FinishPendingTab(st);
     LineFinisher(sad, !State.Contains(lmstLastParaAborted) || l < itemCount - 1, extra, st);
-    plain = plain && !st.LineHasFloats && !nearTheLimit();
   }
   LastItem = l;
   int32_t newY = AddSat(st.BaseLine, extra);
@@ -536,16 +489,7 @@ void TCustomLMFormattedData::RelayoutRange(int32_t Start, int32_t End, int32_t I
     const int32_t delta = oldTop < 0 ? 0 : SaturateToInt32(int64_t{newTop} - oldTop);
     const TDrawItemsMove move{next, delta,
                               nextVisible >= 0 ? int64_t{newTop} : int64_t{newY} + st.PrevDesc};
-    if (FDeferredMoves && ItemsInserted == 0 && plain) {
-      // Put off: the ranges laid out before this one lie below it, and the draw items
-      // after them now stand as many places further on as this range gained.
-      const int32_t gained = DrawItems->Count() - c0;
-      for (TDrawItemsMove& below : *FDeferredMoves) below.Next += gained;
-      FDeferredMoves->insert(FDeferredMoves->begin(), move);
-      LastItemFormatted = itemCount - 1;
-      return;
-    }
-    MoveDrawItemsBelow({move}, ItemsInserted, sad, st.Floats.get(), Rect);
+    MoveDrawItemsBelow(move, ItemsInserted, sad, st.Floats.get(), Rect);
   }
   AdjustChildrenCoords();
   LastItemFormatted = itemCount - 1;

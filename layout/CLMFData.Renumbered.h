@@ -1,7 +1,6 @@
 // Laying out again what new list numbers change. After an edit every later paragraph of a
-// numbered list may take a new number, but only a marker that now measures otherwise (a wider
-// number) or a numbered sequence item (whose text is its number) can change a paragraph's
-// lines; every other paragraph stays as a new layout would make it.
+// numbered list may take a new number, and a wider or narrower number changes its paragraph's
+// lines; a numbered sequence item's text is its number.
 #pragma once
 
 #include <cstdint>
@@ -11,13 +10,11 @@ namespace lectara {
 class TCustomLMFormattedData;
 class TCustomLMItemInfo;
 
-// Lays out again the paragraphs of items First..Last (widened to whole paragraphs) that hold a
-// list marker measuring otherwise than when it was laid out (or shown without a draw item of
-// its own), or a numbered sequence item. Nothing for an unformatted document. A marker's new
-// text that it or another marker of its level and direction showed at the last layout takes
-// that layout's measure: the layout must be current but for the new numbers (no style, zoom or
-// canvas change since it was made).
-void RelayoutRenumbered(TCustomLMFormattedData& Data, int32_t First, int32_t Last);
+// What items First..Last (widened to whole paragraphs, in place) need besides their layout
+// after their numbers changed: the documents they hold (a table's cells) that show numbers are
+// told, so that they are laid out again with their holders. True when the new numbers change
+// the document's width: the whole document is to be laid out then.
+bool PrepareRenumberedRange(TCustomLMFormattedData& Data, int32_t& First, int32_t& Last);
 
 // Lays out again the paragraphs of items First..Last (widened to whole paragraphs) after their
 // numbers changed, all of them. The documents their items hold (a table's cells) that show

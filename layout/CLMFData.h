@@ -708,9 +708,6 @@ class TCustomLMFormattedData : public TCustomLMData,
   // The same for a range that already covers whole paragraphs.
   void FormatParasExact(int32_t StartDrawItemNo, int32_t EndDrawItemNo, int32_t ItemsInserted,
                         bool NoCaching);
-  // FormatParasExact of each draw-item range of Runs (whole paragraphs, in document order, no
-  // two touching), with what lies below them moved once for all instead of once per range.
-  void FormatParasRuns(const std::vector<std::pair<int32_t, int32_t>>& Runs, bool NoCaching);
   // The bottom (with the space below) of the line ending with the draw item; the top margin
   // for -1. The top (less the space above) of the line starting with it; -1 past the end.
   int32_t GetLineBottomAt(int32_t DrawItemNo);
@@ -882,16 +879,13 @@ class TCustomLMFormattedData : public TCustomLMData,
     int32_t Delta;
     int64_t Bottom;
   };
-  // Moves the draw items from Moves' first Next on, each by the deltas of the moves at or above
-  // it (Moves in document order), adds ItemsInserted to their item numbers, points their items
-  // at them, and sets the document's height from what ends lowest (Floats: those of the
-  // relaid part). Sets the bottom of Rect, the rectangle to repaint (all the window when the
-  // document scrolled).
-  void MoveDrawItemsBelow(const std::vector<TDrawItemsMove>& Moves, int32_t ItemsInserted,
+  // Moves the draw items from Move's Next on by its Delta, adds ItemsInserted to their item
+  // numbers, points their items at them, and sets the document's height from what ends lowest
+  // (Floats: those of the relaid part). Sets the bottom of Rect, the rectangle to repaint (all
+  // the window when the document scrolled).
+  void MoveDrawItemsBelow(const TDrawItemsMove& Move, int32_t ItemsInserted,
                           const TLMScreenAndDevice& SaD, const TLMFloatingDrawItems* Floats,
                           TRect& Rect);
-  // While FormatParasRuns lays out its ranges: the moves put off (nullptr otherwise).
-  std::vector<TDrawItemsMove>* FDeferredMoves = nullptr;
 };
 
 }  // namespace lectara

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "document/LMMarkerItem.h"
 #include "foundation/LMScopeExit.h"
 #include "foundation/LMStr.h"
 #include "foundation/LMUni.h"
@@ -249,8 +250,9 @@ void TLMUndoInfos::PerformUndo(TCustomLMFormattedData* LMData, bool Reformat) {
   // same range before the group and after it.
   const int32_t count = LMData->GetItemCount();
   int64_t lo = INT64_MAX, hi = -1, added = 0;
-  // Items that only took new numbers, kept the same way (in the numbering after the group,
-  // widened where a later record adds or removes items before their end).
+  // Items that only took new numbers: they join the range, and are also kept apart (in the
+  // numbering after the group, widened where a later record adds or removes items before their
+  // end) for what new numbers need besides their layout.
   int64_t renumberedLo = INT64_MAX, renumberedHi = -1;
   bool unplaced = false;  // items added or removed by a record that names no range
   bool format = false, styles = false, super = false;
@@ -264,10 +266,11 @@ void TLMUndoInfos::PerformUndo(TCustomLMFormattedData* LMData, bool Reformat) {
     if (!info->SetItemsRange(s, e, LMData)) {
       // No range, and items come or go, or every line moves (a margin): the whole document.
       if (a != 0 || info->RequiresFullReformat1(LMData)) unplaced = true;
-    } else if (info->OnlyRenumbered()) {
-      renumberedLo = std::min<int64_t>(renumberedLo, s);
-      renumberedHi = std::max<int64_t>({renumberedHi, s, e});
     } else {
+      if (info->OnlyRenumbered()) {
+        renumberedLo = std::min<int64_t>(renumberedLo, s);
+        renumberedHi = std::max<int64_t>({renumberedHi, s, e});
+      }
       int64_t last = std::max(e, s);
       // Removed items lie from s on, whatever the record reports.
       if (a < 0) last = std::max(last, int64_t{s} - a - 1);
@@ -356,15 +359,26 @@ void TLMUndoInfos::PerformUndo(TCustomLMFormattedData* LMData, bool Reformat) {
   clearFlag.Dismiss();
   if (!adjustmentOff) root->State.Exclude(lmstNoStyleTemplateAdustment);
   if (Reformat && format) {
+    // New numbers: the documents their items hold are laid out again with them, and where
+    // they change the document's width it is laid out whole.
+    // The markers the width check measures are measured again by the layout.
+    const TLMMarkerMeasureMemo memo;
+    int32_t first = SaturateToInt32(std::max<int64_t>(renumberedLo, 0)),
+            last = SaturateToInt32(renumberedHi);
+    const bool renumberedWidth =
+        formatted && renumberedHi >= 0 && PrepareRenumberedRange(*LMData, first, last);
     // Styles changed lay out every line (and the tables' cells) again while the document's
     // width may stay: a part would keep what the old styles measured.
-    if (!formatted || laidOutPartWay || (full && (styles || LMData->DocumentWidthChanges()))) {
+    if (!formatted || laidOutPartWay || renumberedWidth ||
+        (full && (styles || LMData->DocumentWidthChanges())))
       LMData->Format(styles, false);  // nothing measured before the styles may be kept
-    } else {
+    else if (renumberedHi < 0)
       LMData->FormatParas(startDI, endDI, itemsAdded);
-      if (renumberedHi >= 0)
-        RelayoutRenumbered(*LMData, SaturateToInt32(std::max<int64_t>(renumberedLo, 0)),
-                           SaturateToInt32(renumberedHi));
+    else {
+      // Laid out as the renumbering lays them out, measuring anew: a cell that shows a number
+      // would keep what its old number measured.
+      LMData->AdjustDrawItemsForFormatParas(startDI, endDI, itemsAdded);
+      LMData->FormatParasExact(startDI, endDI, itemsAdded, true);
     }
   }
   if ((Reformat || !format) && !LMData->GetInplaceEditor() && CaretItemNo >= 0 && CaretItemNo < LMData->GetItemCount() &&

@@ -110,7 +110,8 @@ class TLMUndoInfo : public TObject, public ILMUndoRecord {
   // Items the undo adds (negative: removes).
   virtual int32_t ItemsAdded();
   // Whether the items of SetItemsRange only took new list or sequence numbers: the group's
-  // undo lays out there only the paragraphs the new numbers change.
+  // undo lays them out with the rest of its range, and tells the documents they hold that
+  // show numbers.
   virtual bool OnlyRenumbered();
   // Whether a group starting with this record is used up after one Undo or Redo: only the
   // typing records (one character at a time) and nested lists can hold more.

@@ -8,6 +8,7 @@
 #include "document/CLMData.h"
 #include "document/LMItem.h"
 #include "foundation/LMFuncs.Paths.h"
+#include "layout/LMMarksLock.h"
 #include "layout/CLMFData.h"
 #include "styles/LMStyle.h"
 #include "viewer/Lumetra.h"
@@ -57,6 +58,14 @@ void TLMWordEnumThread::DoReset(TCustomLumetra* ALumetra) {
 }
 
 void TLMWordEnumThread::Reset(TCustomLumetra* ALumetra) {
+  // From the first start on, a paint of the marks waits while the thread of the painted
+  // document holds them: the thread frees an item's marks as it starts on the item.
+  LMLockLiveSpellingMarks = [](TCustomLMData* Data) {
+    TCustomLMData* root = Data ? Data->GetAbsoluteRootData() : nullptr;
+    auto* viewer = root ? dynamic_cast<TCustomLumetra*>(root->GetParentControl()) : nullptr;
+    TLMWordEnumThread* thread = viewer ? viewer->GetRootWordEnumThread() : nullptr;
+    return thread ? thread->LockForGUI() : std::unique_lock<std::mutex>();
+  };
   auto lock = LockForGUI();
   RequestStop(lock, true);
   DoReset(ALumetra);

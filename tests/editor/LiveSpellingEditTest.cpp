@@ -21,7 +21,13 @@ using test::TSpan;
 
 constexpr DWORD PassTimeoutMs = 30000;  // a safety net: a hung thread fails, never hangs
 
-struct TSpellEditor : TEditorFixture {
+// The recorder outlives the editor: the thread may still be asking when a test ends, and the
+// editor ends it as it goes.
+struct TSpellRecorderHolder {
+  test::TSpellingRecorder Recorder;
+};
+
+struct TSpellEditor : TSpellRecorderHolder, TEditorFixture {
   TSpellEditor() : TEditorFixture(400, 300) {
     Editor->OnSpellingCheck = [this](TCustomLumetra*, const std::wstring& Word, int32_t,
                                      bool& Misspelled) { Recorder.Ask(Word, Misspelled); };
@@ -76,8 +82,6 @@ struct TSpellEditor : TEditorFixture {
     test::PumpKeyMessages();
   }
   void Key(UINT Vk, test::TKeyMods Mods = {}) { test::PressKey(Target(), Vk, Mods); }
-
-  test::TSpellingRecorder Recorder;
 };
 
 // Random typing, deleting, pasting, moving and undoing through key messages; whenever the
@@ -288,6 +292,33 @@ TEST(LiveSpellingEdit, DeletingASelectionDropsTheMarksOfTheWordsItTook) {
     ASSERT_TRUE(f.WaitQuiet());
     EXPECT_EQ(f.Editor->GetInplaceEditor(), nullptr);
     EXPECT_EQ(test::MarksOf(edited()), std::set<TSpan>{});
+  }
+}
+
+// The thread frees an item's marks when it starts checking the item again, while the window
+// paints them: a paint reads only marks that are there (a freed one faults under the page
+// heap, LECTARA_PAGE_HEAP=1).
+TEST(LiveSpellingEdit, AWindowPaintedWhileTheThreadReplacesMarksReadsNoFreedOne) {
+  TSpellEditor f;
+  f.Recorder.OddIsWrong = true;
+  for (int line = 0; line < 12; ++line)
+    f.Data().AddNL(L"teh qiuck brwon fox jmups oevr the lzay dgo", TEditorFixture::Plain, 0);
+  f.Start();
+  ASSERT_TRUE(f.WaitQuiet());
+  TLMWordEnumThread* thread = f.Editor->GetWordEnumThread();
+  for (int pass = 1; pass <= 20; ++pass) {
+    thread->Stop(true, false);
+    // Every item is checked afresh, its marks shown until the thread gets there.
+    for (int32_t i = 0; i < f.Data().GetItemCount(); ++i)
+      f.Data().GetItem(i)->ItemState.Exclude(TLMItemState::lmisSpellChecked);
+    f.Editor->LaterSetBackLiveSpellingTo(&f.Data(), 0, 0);
+    thread->ContinueCheckWithoutResuming();
+    thread->DoContinueCheck();
+    while (!thread->IsSuspended()) {
+      ::RedrawWindow(f.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+      TThread::CheckSynchronize(0);
+    }
+    f.ExpectMarksOfAFreshCheck("pass " + std::to_string(pass));
   }
 }
 

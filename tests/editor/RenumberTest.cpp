@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "EditScript.h"
+#include "common/KeyInput.h"
+#include "editor/LMTInplace.h"
+#include "tables/LMTable.h"
 #include "document/LMSeqItem.h"
 #include "editor/LMUndo.Records.h"
 #include "layout/CLMFData.Width.h"
@@ -479,6 +482,107 @@ INSTANTIATE_TEST_SUITE_P(
         // (entries 4 and 5), one of list 0 comes.
         TOneListPasteRow{"OverMarkersOfBothLists", 8, 2, 12, 2, 0, 0, 11, 10}),
     [](const ::testing::TestParamInfo<TOneListPasteRow>& info) { return info.param.Name; });
+
+
+// An undo that gives a list its old numbers lays out the renumbered paragraphs with the items
+// it changed, as one range: their spelling is checked again too, up to the list's last
+// number and not past it.
+TEST(Renumber, AnUndoThatRenumbersChecksTheSpellingOfTheRenumberedParagraphsAgain) {
+  TList t;
+  TLMEditLMData& d = t.F.Data();
+  d.SetCaretToItemPos(1, 3);
+  test::PressKey(t.F.Editor->GetHandle(), VK_RETURN, test::TKeyMods{});
+  test::PumpKeyMessages();
+  ASSERT_EQ(d.GetItemCount(), 21);
+  for (int32_t i = 0; i < d.GetItemCount(); ++i)
+    d.GetItem(i)->ItemState.Include(TLMItemState::lmisSpellChecked);
+  d.Undo();
+  ASSERT_EQ(d.GetItemCount(), 19);
+  // Items 0-1 the edited paragraph, 2-17 the eight renumbered ones, 18 the plain one after.
+  for (int32_t i = 0; i < d.GetItemCount(); ++i)
+    EXPECT_EQ(d.GetItem(i)->ItemState.Contains(TLMItemState::lmisSpellChecked), i == 18)
+        << "item " << i;
+}
+
+// A list of 60 paragraphs numbered in upper-case Roman numerals (whose widths change with
+// nearly every number), each text of its own length, between plain paragraphs, in the root
+// document or in a table's cell edited in its editor: Enter pressed inside the first
+// paragraph's text renumbers every later one. After the key, its undo and its redo (Ctrl+Z and
+// Ctrl+Shift+Z in the editor that took the key) the layout is the one a full format makes.
+void AddRomanList(TCustomLMData& d) {
+  d.AddNL(L"before the list", 0, 0);
+  for (int k = 0; k < 60; ++k) {
+    d.AddItem(L"", new TLMMarkerItemInfo(&d, 0, 0, 0, false));
+    std::wstring text;
+    for (int w = 0; w < 3 + k % 5; ++w)
+      text += std::wstring(static_cast<size_t>(1 + (k * 3 + w) % 5), L'w') + L' ';
+    d.AddNL(text, 0, -1);
+  }
+  d.AddNL(L"after the list", 0, 0);
+}
+
+TEST(Renumber, EnterInALongListItsUndoAndRedoLayOutAsAFullFormat) {
+  for (const bool inCell : {false, true}) {
+    SCOPED_TRACE(inCell ? "in a cell" : "in the root");
+    TEditFixture f(300, 600);
+    TLMListLevel* level = f.Style->GetListStyles().Items(0)->GetLevels().Items(0);
+    level->SetListType(lmlstUpperRoman);
+    level->GetFont()->SetSize(16);
+    level->SetLeftIndent(0);
+    level->SetFirstIndent(0);
+    level->SetMarkerIndent(0);
+    level->SetFormatString(L"%0:s.");
+    TLMEditLMData& root = f.Data();
+    TLMTableItemInfo* table = nullptr;
+    if (inCell) {
+      root.AddNL(L"above the table", 0, 0);
+      table = new TLMTableItemInfo(1, 2, &root);
+      TLMTableOptions options = table->GetOptions();
+      options.Include(lmtoEditing);
+      table->SetOptions(options);
+      table->GetCells(0, 0)->Clear();
+      AddRomanList(*table->GetCells(0, 0));
+      table->GetCells(0, 1)->Clear();
+      table->GetCells(0, 1)->AddNL(L"next", 0, 0);
+      root.AddItem(L"", table);
+      root.AddNL(L"below the table", 0, 0);
+    } else {
+      AddRomanList(root);
+    }
+    f.Format();
+    f.Editor->ClearUndo();
+    TLumetraEdit* editor = f.Editor.get();
+    if (inCell) {
+      table->EditCell(0, 0);
+      test::PumpKeyMessages();
+      int32_t r = -1, c = -1;
+      editor = dynamic_cast<TLMTableInplaceEdit*>(table->GetEditedCell(r, c));
+      ASSERT_NE(editor, nullptr);
+    }
+    TLMEditLMData& d = editor->EditData();
+    const auto expectAsFull = [&](const char* Where) {
+      EXPECT_TRUE(ExpectPartialEqualsFull(*editor, Where));
+    };
+    expectAsFull("opened");
+    const int32_t count = d.GetItemCount();
+    d.SetCaretToItemPos(2, 3);
+    test::PressKey(editor->GetHandle(), VK_RETURN, test::TKeyMods{});
+    test::PumpKeyMessages();
+    ASSERT_EQ(d.GetItemCount(), count + 2) << "Enter made a list paragraph";
+    expectAsFull("Enter");
+    test::PressKey(editor->GetHandle(), 'Z', test::TKeyMods{true, false, false});
+    test::PumpKeyMessages();
+    EXPECT_EQ(d.GetItemCount(), count);
+    expectAsFull("undone");
+    test::PressKey(editor->GetHandle(), 'Z', test::TKeyMods{true, true, false});
+    test::PumpKeyMessages();
+    EXPECT_EQ(d.GetItemCount(), count + 2);
+    expectAsFull("redone");
+    test::PressKey(editor->GetHandle(), 'Z', test::TKeyMods{true, false, false});
+    test::PumpKeyMessages();
+    expectAsFull("undone again");
+  }
+}
 
 }  // namespace
 }  // namespace lectara::edittest

@@ -334,34 +334,6 @@ TEST(Repaint, AKeyThatMovesTheLinesBelowRepaintsDownToTheWindowsBottom) {
   }
 }
 
-// Paragraphs laid out again together (as a renumbering lays out those whose numbers measure
-// otherwise), with what lies below them moved once for all: repainted from the first of them
-// down, as each laid out with its own move would be; nothing above it.
-TEST(Repaint, ParagraphsLaidOutTogetherRepaintFromTheFirstDown) {
-  TRepaintDoc t(true);
-  TLMEditLMData& d = t.F.Data();
-  const std::string wider = "Third, now long enough to wrap over two lines here.";
-  d.GetItem(2)->ItemText = TLMRawByteString(wider.begin(), wider.end());
-  const std::string later = "Closing paragraph 0, also long enough to wrap onto two lines.";
-  const int32_t closing = d.GetItemCount() - 10;
-  d.GetItem(closing)->ItemText = TLMRawByteString(later.begin(), later.end());
-  t.Now();
-  const int64_t top = BandTop(t, 2);
-  ASSERT_GT(top, 0);
-  const std::vector<bool> painted = RowsPaintedBy(t, [&](TRepaintDoc&) {
-    std::vector<std::pair<int32_t, int32_t>> runs;
-    for (const int32_t item : {2, closing}) {
-      int32_t s = -1, e = -1;
-      d.Item2FirstDrawItem(item, s);
-      d.Item2LastDrawItem(item, e);
-      runs.emplace_back(s, e);
-    }
-    d.FormatParasRuns(runs, true);
-  });
-  ExpectPainted(painted, top, TRepaintDoc::Height);
-  t.ExpectShownAsFull("two paragraphs laid out");
-}
-
 // A character that keeps its paragraph's height repaints the paragraph's band, from 10 pixels
 // above it to 10 pixels below it: also its lines before the caret's, and nothing else.
 TEST(Repaint, ACharacterThatKeepsTheHeightRepaintsItsParagraphsBand) {
