@@ -364,10 +364,12 @@ void TCustomLMFormattedData::PaintTo(TCanvas& Canvas, TRect AClipRect, bool Stri
   GetSelBounds(S.SelStartNo, S.SelEndNo, S.SelStartOffs, S.SelEndOffs, true);
   const int32_t hOffs = GetHOffs(), vOffs = GetVOffs();
   S.UseClip = !(AClipRect == TRect{}) && !IsRotationUsed();
-  S.DocClip = TRect{AClipRect.Left + hOffs, AClipRect.Top + vOffs, AClipRect.Right + hOffs,
-                    AClipRect.Bottom + vOffs};
-  S.XShift = hOffs + AClipRect.Left + ExtraXOffs;
-  S.YShift = vOffs + AClipRect.Top + ExtraYOffs;
+  // Scrolled to the far edge of a document as large as the integers go, the clip's far side
+  // lies past the end of the range.
+  S.DocClip = TRect{SumSat(AClipRect.Left, hOffs), SumSat(AClipRect.Top, vOffs),
+                    SumSat(AClipRect.Right, hOffs), SumSat(AClipRect.Bottom, vOffs)};
+  S.XShift = SumSat(hOffs, AClipRect.Left, ExtraXOffs);
+  S.YShift = SumSat(vOffs, AClipRect.Top, ExtraYOffs);
   S.ClipRect = TRect{0, 0, AClipRect.Width(), AClipRect.Height()};
   Canvas.GetBrush().SetStyle(TBrushStyle::bsClear);
   const bool focused = IsControlFocusedForPaint();

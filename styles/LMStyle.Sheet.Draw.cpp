@@ -2,6 +2,7 @@
 // backgrounds, each with the event that may replace the default.
 #include "styles/LMStyle.h"
 
+#include "foundation/LMFuncs.Units.h"
 #include "foundation/LMProfile.h"
 #include "styles/LMGrIn.h"
 
@@ -111,7 +112,9 @@ void TLMStyle::DrawSelectedStyleText(const TLMRawByteString& s, TCanvas& canvas,
   TCanvas& measure = scaled ? *refCanvas : canvas;
   const int sTop = ScaleToFormatCanvas(top, scaled);
   const int sLeft = ScaleToFormatCanvas(left, scaled);
-  const int sTextLeft = ScaleToFormatCanvas(left + spaceAtLeft, scaled);
+  // A draw item laid out at the end of the integer range (below a break or beside a picture as
+  // large as the integers go) has edges past it: the sums stay at the range's end.
+  const int sTextLeft = ScaleToFormatCanvas(SaturateToInt32(int64_t{left} + spaceAtLeft), scaled);
   const int sHeight = ScaleToFormatCanvas(height, scaled);
 
   HRGN rgn = nullptr;
@@ -130,11 +133,12 @@ void TLMStyle::DrawSelectedStyleText(const TLMRawByteString& s, TCanvas& canvas,
         measuredWidth = gi.TextSize(canvas, s.data(), length, style.GetUnicode(), rtl).cx;
       }
       try {
-        const int extra = ScaleToFormatCanvas(width - spaceAtLeft - measuredWidth, scaled);
-        nonEmpty = gi.ApplyTextRangeRegion(canvas, measure, s.data(), length, spaceCount, extra,
-                                           style.GetUnicode(), rtl, index1 - 1, index2 - 1, sLeft,
-                                           sTextLeft, sTop, sTop + sHeight, leftNoExpIndex,
-                                           rightNoExpIndex);
+        const int extra = ScaleToFormatCanvas(
+            SaturateToInt32(int64_t{width} - spaceAtLeft - measuredWidth), scaled);
+        nonEmpty = gi.ApplyTextRangeRegion(
+            canvas, measure, s.data(), length, spaceCount, extra, style.GetUnicode(), rtl,
+            index1 - 1, index2 - 1, sLeft, sTextLeft, sTop,
+            SaturateToInt32(int64_t{sTop} + sHeight), leftNoExpIndex, rightNoExpIndex);
       } catch (...) {
         if (scaled) {
           gi.FinalizeCopyCanvasFont(*refCanvas, canvas, fontState);

@@ -184,3 +184,29 @@ TEST(OversizedItems, PicturesPushedToTheEndOfTheRangePaint) {
     EXPECT_EQ(f.Data().GetItemCount(), 4);
   }
 }
+
+TEST(OversizedItems, PartOfATextAtTheEndOfTheRangeSelectedPaints) {
+  // Text below a break as thick as the integers go starts at the largest top, and text beside a
+  // picture with a border of 2^30 pixels at the largest left: a selection of a few of its
+  // characters clips the canvas to them, whose far edges lie past the end of the range.
+  struct Row {
+    const char* file;
+    int32_t para;  // of the text added after the file's items
+  } rows[] = {{"break-width-2147483647.lmf", 0},
+              {"picture-border-1073741824.lmf", -1},
+              {"picture-border-1073741824.lmf", 0}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.file) + " " + std::to_string(r.para));
+    TViewerFixture f;
+    ASSERT_TRUE(f.V().LoadLMF(Fixture(r.file)));
+    f.Data().AddNL(L"after", 0, r.para);
+    f.V().Format();
+    const int32_t last = f.Data().GetItemCount() - 1;
+    f.Data().SetSelectionBounds(last, 2, last, 4);
+    Painted(f.V());
+    f.V().ScrollTo(f.V().GetDocumentHeight());
+    ::SendMessageW(f.V().GetHandle(), WM_HSCROLL, SB_RIGHT, 0);
+    Painted(f.V());
+    EXPECT_EQ(f.Data().GetItemCount(), last + 1);
+  }
+}
