@@ -230,6 +230,12 @@ TEST(RTFBuildStyles, TextStyleOfARun) {
     };
   };
   const auto addIfNeeded = [](TLMStyle&, TLMRTFBuilder& b) { b.TextStyleMode = lmrsAddIfNeeded; };
+  // Unicode styles take charset 186 where the rules let them.
+  const auto unicode186 = [](TLMStyle&, TLMRTFBuilder& b) {
+    b.TextStyleMode = lmrsAddIfNeeded;
+    b.UseCharsetForUnicode = true;
+    b.CharsetForUnicode = 186;
+  };
   const TCase cases[] = {
       {"a link among plain styles takes style 0",
        [](TLMStyle& st, TLMRTFBuilder& b) { added = addBold(st, false); b.TextStyleMode = lmrsUseClosest; }, link,
@@ -269,11 +275,7 @@ TEST(RTFBuildStyles, TextStyleOfARun) {
        "{\\rtf1{\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0 a{\\field{\\*\\fldinst SYMBOL 183 \\\\f \"Symbol\"}{\\fldrslt}}}",
        charset(2)},
       {"Wingdings named by a field keeps the symbol charset for Unicode styles",
-       [](TLMStyle&, TLMRTFBuilder& b) {
-         b.TextStyleMode = lmrsAddIfNeeded;
-         b.UseCharsetForUnicode = true;
-         b.CharsetForUnicode = 186;
-       },
+       unicode186,
        "{\\rtf1{\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0 a{\\field{\\*\\fldinst SYMBOL 74 \\\\f \"Wingdings\" \\\\u}{\\fldrslt}}}",
        charset(2)},
       {"the OEM charset becomes ANSI", addIfNeeded, "{\\rtf1{\\fonttbl{\\f0\\fcharset254 Terminal;}}\\f0 a}", charset(0)},
@@ -289,18 +291,10 @@ TEST(RTFBuildStyles, TextStyleOfARun) {
          EXPECT_TRUE(SameText(st.GetTextStyles().Items(no)->GetFontName(), st.GetTextStyles().Items(0)->GetFontName()));
        }},
       {"a Unicode style takes CharsetForUnicode",
-       [](TLMStyle&, TLMRTFBuilder& b) {
-         b.TextStyleMode = lmrsAddIfNeeded;
-         b.UseCharsetForUnicode = true;
-         b.CharsetForUnicode = 186;
-       },
+       unicode186,
        "{\\rtf1{\\fonttbl{\\f0\\fcharset204 Arial;}}\\f0 a}", charset(186)},
       {"so does one in a symbol font of the font table",
-       [](TLMStyle&, TLMRTFBuilder& b) {
-         b.TextStyleMode = lmrsAddIfNeeded;
-         b.UseCharsetForUnicode = true;
-         b.CharsetForUnicode = 186;
-       },
+       unicode186,
        "{\\rtf1{\\fonttbl{\\f0\\fnil\\fcharset2 Wingdings;}}\\f0 J}", charset(186)},
   };
   for (const TCase& c : cases) {
