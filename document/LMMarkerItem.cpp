@@ -527,17 +527,7 @@ void TLMMarkerItemInfo::OnDocWidthChange(int32_t, TLMDrawLineInfo* dli, bool Pri
     FHeight = m.Height;
     FDescent = m.Descent;
     FOverhang = m.Overhang;
-    FMeasured.Text = DisplayString;
-    GetMeasureKey(Document(LMData), FMeasured.Level, FMeasured.RightToLeft);
-    FMeasured.Measure = m;
-    FMeasured.Valid = true;
   }
-}
-
-void TLMMarkerItemInfo::GetMeasureKey(TCustomLMData* doc, const TLMListLevel*& Level,
-                                      bool& RightToLeft) const {
-  Level = GetLevelInfo(doc ? doc->GetLMStyle() : nullptr);
-  RightToLeft = doc && doc->GetParaBiDiMode(ParaNo) == lmbdRightToLeft;
 }
 
 int32_t TLMMarkerItemInfo::GetMinWidth(const TLMScreenAndDevice* sad, TCanvas* Canvas,

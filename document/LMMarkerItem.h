@@ -102,20 +102,6 @@ class TLMMarkerItemInfo : public TLMSimpleRectItemInfo, public ILMListMarkerLayo
   void CalcDisplayString(const TLMStyle* LMStyle, TLMMarkerList* List, int32_t Index);
 
   // ---- Measuring and drawing ----
-  // What the last screen layout measured: the marker's text then, the level and paragraph
-  // direction it was measured with, and the measure they gave. A renumbering moves numbers
-  // along a list, so the new text of one marker is mostly the old text of another of its level.
-  struct TMeasured {
-    std::wstring Text;
-    const TLMListLevel* Level = nullptr;
-    bool RightToLeft = false;
-    bool Valid = false;
-    TLMMarkerMeasure Measure;
-  };
-  TMeasured FMeasured;
-  // The level and paragraph direction the marker is measured with now (Level nullptr: none).
-  // Doc is the marker's document (nullptr: none).
-  void GetMeasureKey(TCustomLMData* Doc, const TLMListLevel*& Level, bool& RightToLeft) const;
   // sad nullptr: the screen. SpaceAtLeft is what the draw item keeps free before the marker.
   TLMMarkerMeasure MeasureMarker(TCanvas& Canvas, TPersistent* LMData,
                                  const TLMScreenAndDevice* sad, bool MinWidthMode,
