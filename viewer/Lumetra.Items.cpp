@@ -4,6 +4,7 @@
 
 #include "document/LMItem.h"
 #include "foundation/LMUni.h"
+#include "layout/LMMarksLock.h"
 #include "viewer/LumetraLMData.h"
 
 namespace lectara {
@@ -318,5 +319,13 @@ void TCustomLumetra::UpdatePaletteInfo() {
 void TCustomLumetra::AlignControls(TControl*, TRect&) {}
 
 bool TCustomLumetra::IsDelimitersStored() const { return FDelimiters != LMDefaultDelimiters; }
+
+void TCustomLumetra::SetDelimiters(const std::wstring& Value) {
+  // The live-spelling thread copies the delimiters as it starts on each item, while it holds
+  // its lock; a longer set frees the block it would copy from.
+  const std::unique_lock<std::mutex> marks =
+      LMLockLiveSpellingMarks ? LMLockLiveSpellingMarks(LMData.get()) : std::unique_lock<std::mutex>();
+  FDelimiters = Value;
+}
 
 }  // namespace lectara

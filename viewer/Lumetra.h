@@ -156,7 +156,7 @@ class TCustomLumetra : public TLMScroller {
   TLMFReaderStyleMode GetLMFParaStylesReadMode() const { return FLMFParaStylesReadMode; }
   void SetLMFParaStylesReadMode(TLMFReaderStyleMode V) { FLMFParaStylesReadMode = V; }
   const std::wstring& GetDelimiters() const { return FDelimiters; }
-  void SetDelimiters(const std::wstring& Value) { FDelimiters = Value; }
+  void SetDelimiters(const std::wstring& Value);
   int32_t GetLeftMargin() const { return FLeftMargin; }
   void SetLeftMargin(int32_t V) { FLeftMargin = V; }
   int32_t GetRightMargin() const { return FRightMargin; }
