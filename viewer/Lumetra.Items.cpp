@@ -323,8 +323,7 @@ bool TCustomLumetra::IsDelimitersStored() const { return FDelimiters != LMDefaul
 void TCustomLumetra::SetDelimiters(const std::wstring& Value) {
   // The live-spelling thread copies the delimiters as it starts on each item, while it holds
   // its lock; a longer set frees the block it would copy from.
-  const std::unique_lock<std::mutex> marks =
-      LMLockLiveSpellingMarks ? LMLockLiveSpellingMarks(LMData.get()) : std::unique_lock<std::mutex>();
+  const auto marks = LockLiveSpellingMarks(LMData.get());
   FDelimiters = Value;
 }
 

@@ -470,5 +470,29 @@ TEST(LiveSpellingEdit, AWordValidatedWhileTheThreadRechecksLeavesNoFreedMarkToRe
   }
 }
 
+// The document's delimiters change while the thread checks: it copies them as it starts on
+// each item, and a longer set replaces the string it copies from (a freed read faults under
+// the page heap). Checking goes on with the new set.
+TEST(LiveSpellingEdit, DelimitersChangedWhileTheThreadChecksAreReadWhole) {
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE(round);
+    TSpellEditor f;
+    f.Recorder.OddIsWrong = true;
+    for (int line = 0; line < 150; ++line)
+      f.Data().AddNL(L"teh fox, a dgo", TEditorFixture::Plain, 0);
+    f.Start();
+    ASSERT_TRUE(f.WaitQuiet());
+    CheckAllAgain(f);
+    // Each set is longer than the string holds, so that the string takes a new block.
+    const std::wstring defaults = f.Editor->GetDelimiters();
+    for (int k = 0; k < 15; ++k) {
+      f.Editor->SetDelimiters(defaults + std::wstring(size_t{1} << k, L'#'));
+      TThread::CheckSynchronize(0);
+    }
+    ASSERT_TRUE(f.WaitQuiet());
+    f.ExpectMarksOfAFreshCheck("after the changes");
+  }
+}
+
 }  // namespace
 }  // namespace lectara::edittest
