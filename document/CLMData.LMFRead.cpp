@@ -344,7 +344,9 @@ void TLMFReader::Start(TStream& stream, int32_t& index) {
     PrevCP = Data.FindCheckpointBeforeItem(Index);
   }
 
-  const bool outermost = LMFReadDepth <= 1 && !Data.State.Contains(lmstLoadingAsSubDoc);
+  // A block inside an item keeps the warnings of the read it belongs to; any other read, a
+  // named extra document's (a header's own viewer) among them, starts with none of its own.
+  const bool outermost = !Data.State.Contains(lmstLoadingAsSubDoc);
   if (outermost) Data.SetLMFWarnings(TLMFWarnings());
 
   if (AllowReplaceStyles) {
@@ -560,8 +562,7 @@ void TLMFReader::Finish(bool succeeded, bool asSubDoc) {
   PendingCP = nullptr;
   Header.Item.reset();
 
-  const bool outermost =
-      !asSubDoc && LMFReadDepth <= 1 && !Data.State.Contains(lmstLoadingAsSubDoc);
+  const bool outermost = !asSubDoc && !Data.State.Contains(lmstLoadingAsSubDoc);
   try {
     if (outermost && Header.StyleTemplates && Data.UseStyleTemplates() &&
         Data.StyleTemplateInsertMode() != lmstimIgnoreSourceStyleTemplates)
