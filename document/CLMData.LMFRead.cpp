@@ -411,6 +411,7 @@ void TLMFReader::Run(TStream& stream, int32_t& index) {
     }
     if (ReportsProgress) ReportProgress();
   }
+  ReachedEnd = true;
   const bool complete = ReadState == rstHeader;
   Complete();
   if (!complete) Fail();
@@ -1180,6 +1181,9 @@ bool TCustomLMData::ReadLMFBody(TStream& Stream, int32_t& Index, int32_t ParaNo,
   const TLMFLoadScope load;
   TNestedReadScope nested;
   bool succeeded = false;
+  // A read that ends at the end of its data, complete or not, says so in Reading; one broken
+  // off by a fatal problem leaves it True.
+  bool broken = true;
   // Reads nest only through sub-document blocks and extra documents, which stop at the
   // limit themselves; this is the last guard of the stack.
   if (LMFReadDepth <= LMFMaxNestedReads + 1) {
@@ -1190,12 +1194,15 @@ bool TCustomLMData::ReadLMFBody(TStream& Stream, int32_t& Index, int32_t ParaNo,
     try {
       reader.Run(Stream, Index);
       succeeded = true;
+      broken = false;
     } catch (...) {
       succeeded = false;
+      // Only the check of the last record fails a read that got to the end of its data.
+      broken = !reader.ReachedEnd || reader.ReadState == rstHeader;
     }
     reader.Finish(succeeded, AsSubDoc);
   }
-  Reading = false;
+  if (!broken) Reading = false;
   return succeeded;
 }
 
