@@ -391,10 +391,13 @@ TEST_F(TImageListMarker, TheCounterChoosesTheImage) {
   EXPECT_NE(Html().find("src=\"bullet.png\""), std::string::npos) << Html();
   EXPECT_TRUE(Marker->GetBoolValueEx(lmbpPrintToBMP, root.Style.get()));
   EXPECT_EQ(Marker->AsText(0, &root.Data, {}, {}, false, false, 0), "* ");
-  // Image 11 does not exist: nothing is drawn and no tag written.
+  // Image 11 does not exist: nothing is drawn and no image is saved for it, so no tag is
+  // written; the document's handler is still asked, and a location it gives has its tag.
   root.Data.SetListMarkerInfo(0, 0, 0, 10, -1, true);
   EXPECT_EQ(Marker->Counter, 10);
   EXPECT_EQ(Drawn(), static_cast<TColor>(0xFFFFFF));
+  EXPECT_EQ(Html(), "<img src=\"bullet.png\">\r\n");
+  root.Data.Settings().OnHTMLSaveImage = nullptr;
   EXPECT_EQ(Html(), "");
 }
 
@@ -706,15 +709,26 @@ TEST_F(MarkerTest, HtmlPictureMarkersAreWholeTags) {
               }),
               row.Html);
   }
-  // An image the list does not have: no tag, and in CSS mode the span alone.
+  // An image the list does not have is saved nowhere: the handler's location is its tag, and
+  // without a handler there is no tag (in CSS mode the span alone). The handler is asked for
+  // such an image as for any other; an image list that is not there gives no size either.
   Level(0, 1)->SetImageIndex(5);
+  const auto missing = [&](bool css, TLMSaveOptions options) {
+    return Written([&](TStream& s) {
+      int32_t no = 0;
+      imageMarker->SaveToHTML(s, &root.Data, 2, {}, {}, {}, no, clNone, options, css, nullptr,
+                              nullptr);
+    });
+  };
+  EXPECT_EQ(missing(false, asText), "<img src=\"b.png\">\r\n");
+  EXPECT_EQ(missing(true, asText), span + "<img src=\"b.png\">\r\n</span>");
+  EXPECT_EQ(missing(false, sized), "<img width=4 height=4 src=\"b.png\">\r\n");
+  Level(0, 1)->SetImageList(nullptr);
+  EXPECT_EQ(missing(false, sized), "<img src=\"b.png\">\r\n");
+  Level(0, 1)->SetImageList(&images);
+  root.Data.Settings().OnHTMLSaveImage = nullptr;
   for (const bool css : {false, true})
-    EXPECT_EQ(Written([&](TStream& s) {
-                int32_t no = 0;
-                imageMarker->SaveToHTML(s, &root.Data, 2, {}, {}, {}, no, clNone, asText, css,
-                                        nullptr, nullptr);
-              }),
-              css ? span + "</span>" : "");
+    EXPECT_EQ(missing(css, asText), css ? span + "</span>" : "");
 }
 
 TEST_F(MarkerTest, ListItemCssGivesIndentsAndTheBulletPicture) {
@@ -788,22 +802,25 @@ TEST_F(MarkerTest, DamagedBodiesRaiseTheReadErrorWithNothingLargeReserved) {
   struct TRow {
     const char* name;
     std::string bytes;
+    int32_t read;  // the markers whose records are there, which stay in the list
   };
-  const TRow rows[] = {{"negative count", body(-1, 0)},
-                       {"huge count", body(0x7FFFFFFF, 2)},
-                       {"one record short", body(3, 2)},
-                       {"no count", std::string(6, '\0')},
-                       {"empty", ""}};
+  const TRow rows[] = {{"negative count", body(-1, 0), 0},
+                       {"huge count", body(0x7FFFFFFF, 2), 2},
+                       {"one record short", body(3, 2), 2},
+                       {"no count", std::string(6, '\0'), 0},
+                       {"empty", "", 0}};
   for (const TRow& row : rows) {
     TLMMarkerList list;
     EXPECT_THROW(list.LoadBinary(row.bytes, &root.Data), EReadError) << row.name;
-    EXPECT_EQ(list.Count(), 0) << row.name;
+    EXPECT_EQ(list.Count(), row.read) << row.name;
     EXPECT_LT(list.Capacity(), 16) << row.name;
+    list.FreeMarkers();
   }
   TLMMarkerList list;
   EXPECT_THROW(list.LoadText("00000000zz", &root.Data), EReadError);
   EXPECT_THROW(list.LoadText("000", &root.Data), EReadError);
-  // Every cut of a valid body either reads or raises the read error, leaving nothing behind.
+  // Every cut of a valid body either reads or raises the read error, keeping the markers whose
+  // records are whole.
   AddList({lmlstDecimal});
   for (int i = 0; i < 3; ++i) AddMarker(0, i % 2);
   const std::string valid = Written([&](TStream& s) { Markers()->SaveToStream(s, 3, false); });
@@ -813,6 +830,7 @@ TEST_F(MarkerTest, DamagedBodiesRaiseTheReadErrorWithNothingLargeReserved) {
       EXPECT_THROW(cut.LoadBinary(valid.substr(0, n), &root.Data), EReadError) << n;
     else
       EXPECT_NO_THROW(cut.LoadBinary(valid, &root.Data));
+    EXPECT_EQ(cut.Count(), n < 8 ? 0 : static_cast<int32_t>((n - 8) / 17)) << n;
     cut.FreeMarkers();
   }
 }
