@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "document/CLMData.ThumbnailCache.h"
+#include "document/CLMData.Tree.h"
 #include "document/LMItem.NonText.h"
 #include "document/LMItem.Tab.h"
 #include "foundation/LMFuncs.Markup.h"
@@ -92,6 +93,14 @@ void TCustomLMData::FreeItemCheckpoint(TCustomLMItemInfo* Item) {
 }
 
 // ---- Adding ----
+
+int32_t LandingParaNo(TCustomLMData& Data, int32_t ParaNo) {
+  if (ParaNo != -1) return ParaNo;
+  const int32_t count = Data.GetItemCount();
+  if (count == 0) return 0;
+  TCustomLMItemInfo* last = Data.GetItem(count - 1);
+  return last->GetBoolValue(lmbpFullWidth) ? 0 : last->ParaNo;
+}
 
 void TCustomLMData::AdjustItemPara(TCustomLMItemInfo* Item) {
   int32_t count = GetItemCount();
@@ -255,7 +264,9 @@ void TCustomLMData::AddNLR(const TLMRawByteString& s, int32_t StyleNo, int32_t P
 void TCustomLMData::AddNLATag(const TLMAnsiString& s, int32_t StyleNo, int32_t ParaNo,
                               const TLMTag& Tag) {
   if (StyleNo < 0) StyleNo = MaxInt;
-  const int32_t actual = GetActualStyleEx(StyleNo, ParaNo);
+  // The encoding is that of the style the item gets in the paragraph it lands in: text that
+  // continues a paragraph converted for another paragraph's style would be unreadable.
+  const int32_t actual = GetActualStyleEx(StyleNo, LandingParaNo(*this, ParaNo));
   if (IsUnicodeTextStyle(actual))
     AddNLRTag(AnsiToRawUnicode(GetStyleCodePage(actual), s), StyleNo, ParaNo, Tag);
   else
@@ -265,7 +276,7 @@ void TCustomLMData::AddNLATag(const TLMAnsiString& s, int32_t StyleNo, int32_t P
 void TCustomLMData::AddNLWTagRaw(const TLMRawByteString& s, int32_t StyleNo, int32_t ParaNo,
                                  const TLMTag& Tag) {
   if (StyleNo < 0) StyleNo = MaxInt;
-  const int32_t actual = GetActualStyleEx(StyleNo, ParaNo);
+  const int32_t actual = GetActualStyleEx(StyleNo, LandingParaNo(*this, ParaNo));
   if (IsUnicodeTextStyle(actual))
     AddNLRTag(s, StyleNo, ParaNo, Tag);
   else
@@ -303,9 +314,7 @@ void TCustomLMData::AddAnsiTextItem(const TLMAnsiString& Text, int32_t StyleNo, 
                                     const TLMTag& Tag) {
   if (StyleNo < 0) StyleNo = MaxInt;
   // The code page comes from the paragraph the text lands in.
-  int32_t paraNo = ParaNo;
-  if (paraNo == -1) paraNo = GetItemCount() > 0 ? GetItem(GetItemCount() - 1)->ParaNo : 0;
-  const int32_t actual = GetActualStyleEx(StyleNo, paraNo);
+  const int32_t actual = GetActualStyleEx(StyleNo, LandingParaNo(*this, ParaNo));
   if (IsUnicodeTextStyle(actual))
     AddRawTextItem(AnsiToRawUnicode(GetStyleCodePage(actual), Text), StyleNo, ParaNo, Tag);
   else

@@ -63,8 +63,9 @@ void TCustomLMData::AddHotPicture(const TLMAnsiString& Name, TGraphic* gr, int32
 
 bool TCustomLMData::SetPictureInfo(int32_t ItemNo, const TLMAnsiString& AName, TGraphic* Agr,
                                    TLMVAlign AVAlign, const TLMTag& ATag) {
-  std::unique_ptr<TGraphic> graphic(Agr);
+  // Refused, the picture stays the caller's: it passes to the item only when handed on.
   CheckItemClass(ItemNo, TLMGraphicItemInfo::StaticClass());
+  std::unique_ptr<TGraphic> graphic(Agr);
   auto* item = static_cast<TLMGraphicItemInfo*>(GetItem(ItemNo));
   const bool sameSize = item->Image && Agr && item->Image->GetWidth() == Agr->GetWidth() &&
                         item->Image->GetHeight() == Agr->GetHeight();

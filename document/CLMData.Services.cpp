@@ -97,7 +97,8 @@ void TCustomLMData::DrainFrom(TCustomLMData* Victim) {
 }
 
 void TCustomLMData::AppendFrom(TCustomLMData* Source) {
-  if (!Source || Source == this) return;
+  if (!Source) return;
+  // Counted first: a document appended to itself is copied once.
   const int32_t count = Source->GetItemCount();
   for (int32_t i = 0; i < count; ++i) {
     std::unique_ptr<TCustomLMItemInfo> clone = Source->GetItem(i)->CreateClone(this, true);

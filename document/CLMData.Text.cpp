@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/CLMData.LMFWriter.h"
+#include "document/CLMData.Tree.h"
 #include "document/LMItem.Tab.h"
 #include "document/LMSaveProgress.h"
 #include "foundation/LMClasses.h"
@@ -208,9 +209,8 @@ void TCustomLMData::AddTextNLWRaw(const TLMRawByteString& s, int32_t StyleNo, in
 
   // UTF-16 text in the encoding of the style it lands in (for adding without tab replacement).
   auto InItemEncoding = [&](const TLMRawByteString& seg, int32_t itemPara) {
-    int32_t para = itemPara;
-    if (para == -1) para = GetItemCount() > 0 ? GetItem(GetItemCount() - 1)->ParaNo : 0;
-    const int32_t actual = GetActualStyleEx(StyleNo < 0 ? LMDefaultParaTextStyle : StyleNo, para);
+    const int32_t actual = GetActualStyleEx(StyleNo < 0 ? LMDefaultParaTextStyle : StyleNo,
+                                            LandingParaNo(*this, itemPara));
     return IsUnicodeTextStyle(actual) ? seg : RawUnicodeToAnsi(GetStyleCodePage(actual), seg);
   };
   auto flush = [&](int32_t end, bool force) {

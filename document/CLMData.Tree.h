@@ -30,6 +30,11 @@ bool ForEachSubDocument(TCustomLMItemInfo& Item, bool Backwards,
 bool ForEachHeldDocument(TCustomLMItemInfo& Item,
                          const std::function<bool(TCustomLMData& Data)>& Visit);
 
+// The paragraph style an item added with ParaNo lands in (as AdjustItemPara places it): -1
+// continues the last item's paragraph, unless that item takes the whole width or there is
+// none, when paragraph style 0 starts.
+int32_t LandingParaNo(TCustomLMData& Data, int32_t ParaNo);
+
 // The style of that number in the style sheet; nullptr without a style sheet or for a number
 // outside the collection (numbers read from files are never trusted as indexes).
 TFontInfo* TextStyleOrNull(TLMStyle* LMStyle, int32_t StyleNo);

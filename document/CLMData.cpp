@@ -145,7 +145,7 @@ void TCustomLMData::GetSaveBounds(TLMFSaveScope /*scope*/, int32_t& StartItemNo,
                                   TLMMultiDrawItemPart*& StartPart, TLMMultiDrawItemPart*& EndPart,
                                   TCustomLMItemInfo*& SelectedItem) {
   const int32_t count = GetItemCount();
-  StartItemNo = count > 0 ? 0 : -1;
+  StartItemNo = 0;  // an empty document: the last item before the first
   EndItemNo = count - 1;
   StartOffs = 0;
   EndOffs = 0;

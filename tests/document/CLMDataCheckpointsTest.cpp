@@ -164,7 +164,7 @@ TEST(CLMDataSaveTest, ScopeAndBoundsOfAWholeDocument) {
   TLMMultiDrawItemPart* endPart = nullptr;
   TCustomLMItemInfo* selected = nullptr;
   data.GetSaveBounds(lmfss_Full, first, last, startOffs, endOffs, startPart, endPart, selected);
-  EXPECT_EQ(first, -1);  // nothing to save
+  EXPECT_EQ(first, 0);  // nothing to save: the last item comes before the first
   EXPECT_EQ(last, -1);
 
   Append(data, NewNonTextItem(&data, 0));

@@ -252,9 +252,24 @@ TEST(DrainFromTest, DrainingItselfOrNothingChangesNothing) {
   ASSERT_EQ(data.GetItemCount(), 1);
   EXPECT_EQ(data.GetItemTextR(0), "a");
   EXPECT_EQ(data.CPCount, 1);
-  data.AppendFrom(&data);
   data.AppendFrom(nullptr);
   EXPECT_EQ(data.GetItemCount(), 1);
+}
+
+TEST(AppendFromTest, ADocumentAppendedToItselfIsCopiedOnce) {
+  TCustomLMData data;
+  data.AddNL(L"a", 0, 0);
+  data.AddNL(L"b", 0, -1);
+  data.AddNamedCheckpointExTag(L"P", false, {});
+  data.AppendFrom(&data);
+  ASSERT_EQ(data.GetItemCount(), 4);
+  for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(data.GetItemTextR(i), i % 2 ? "b" : "a");
+  EXPECT_TRUE(data.IsParaStart(2));
+  EXPECT_FALSE(data.IsFromNewLine(3));
+  // The pending checkpoint went to the first item added.
+  ASSERT_NE(data.GetItemCheckpoint(2), nullptr);
+  EXPECT_EQ(data.GetItemCheckpoint(2)->Name, L"P");
+  EXPECT_EQ(data.CPCount, 1);
 }
 
 // An item that is not valid in another document: its copies are dropped.
@@ -414,6 +429,24 @@ TEST(DocumentTextServicesTest, StyleLocaleComesFromTheCharset) {
   EXPECT_EQ(root.GetStyleLocale(999), 0x400u);
   TCustomLMData bare;
   EXPECT_EQ(bare.GetStyleLocale(0), 0x400u);
+}
+
+TEST(DocumentTextServicesTest, CodePagesComeFromTheCharsetOrTheSheetsDefault) {
+  TTreeTestRoot root;
+  root.Style->SetDefCodePage(1250);
+  root.Style->GetTextStyles().Items(1)->SetCharset(DEFAULT_CHARSET);
+  root.Style->GetTextStyles().Items(2)->SetCharset(204);  // RUSSIAN_CHARSET
+  EXPECT_EQ(root.GetDefaultCodePage(), 1250u);
+  EXPECT_EQ(root.GetStyleCodePage(1), 1250u);
+  EXPECT_EQ(root.GetStyleCodePage(2), 1251u);
+  EXPECT_EQ(root.GetStyleCodePage(-12), 1250u);
+  root.AddNL(L"a", 2, 0);
+  root.AddBreak();
+  EXPECT_EQ(root.GetItemCodePage(0), 1251u);
+  EXPECT_EQ(root.GetItemCodePage(1), 1250u);  // a non-text item: the sheet's default
+  TCustomLMData bare;
+  EXPECT_EQ(bare.GetStyleCodePage(0), 0u);
+  EXPECT_EQ(bare.GetDefaultCodePage(), 0u);
 }
 
 // ---- Print fields ----

@@ -288,9 +288,19 @@ TEST(PictureItem, SetPictureInfoAnswersWhetherTheSizeMayHaveChanged) {
   EXPECT_TRUE(
       root.Data.SetPictureInfo(0, "x", new TBitmap(5, 3, TPixelFormat::pf24bit), lmvaMiddle, L""));
   root.Data.AddNL(L"text", 0, 0);
+  // Refused for another kind of item, the picture stays the caller's to free.
+  struct TWatchedBitmap : TBitmap {
+    explicit TWatchedBitmap(bool& freed) : TBitmap(1, 1), Freed(freed) {}
+    ~TWatchedBitmap() override { Freed = true; }
+    bool& Freed;
+  };
+  bool freed = false;
+  std::unique_ptr<TWatchedBitmap> refused = std::make_unique<TWatchedBitmap>(freed);
   test::ExpectLumetraError(
-      [&] { root.Data.SetPictureInfo(1, "x", new TBitmap(1, 1), lmvaMiddle, L""); },
+      [&] { root.Data.SetPictureInfo(1, "x", refused.get(), lmvaMiddle, L""); },
       L"Can't get or set this kind of information for this item");
+  EXPECT_FALSE(freed);
+  if (freed) refused.release();
   root.Data.SetItemVAlign(0, lmvaLeft);
   EXPECT_EQ(root.Data.GetItemVAlign(0), lmvaLeft);
 }

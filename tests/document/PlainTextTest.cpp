@@ -177,6 +177,43 @@ TEST_F(PlainText, ConversionIntoUnicodeStyles) {
   EXPECT_EQ(Dump(Doc), "1/0/8:\\u0416#tag");
 }
 
+// Text that continues a paragraph (first paragraph style -1) takes the encoding of the style it
+// gets in that paragraph, not of paragraph style 0's default, with tabs as items or as spaces.
+TEST_F(PlainText, TextContinuingAParagraphIsInItsStylesEncoding) {
+  Sheet.GetTextStyles().Items(1)->SetUnicode(true);
+  struct Row {
+    const char* Name;
+    int32_t LandingDefault;  // the default text style of the paragraph the text continues
+    int32_t OtherDefault;    // that of paragraph style 0
+    bool Wide;               // read as UTF-16
+  };
+  const Row rows[] = {
+      {"8-bit into a Unicode paragraph", 1, 0, false},
+      {"UTF-16 into a Unicode paragraph", 1, 0, true},
+      {"8-bit into an 8-bit paragraph", 0, 1, false},
+      {"UTF-16 into an 8-bit paragraph", 0, 1, true},
+  };
+  for (const int spaces : {2, 0}) {
+    Sheet.SetSpacesInTab(spaces);
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.Name) + (spaces > 0 ? ", tabs as spaces" : ", tab items"));
+      Sheet.GetParaStyles().Items(1)->SetDefStyleNo(row.LandingDefault);
+      Sheet.GetParaStyles().Items(0)->SetDefStyleNo(row.OtherDefault);
+      const bool unicode = row.LandingDefault == 1;
+      Doc.Clear();
+      Doc.AddNLR(unicode ? U16(L"x") : "x", LMDefaultParaTextStyle, 1);
+      if (row.Wide)
+        EXPECT_NO_THROW(Doc.AddTextNLW(L"ab", -1, -1, 1, false));
+      else
+        EXPECT_TRUE(Doc.AddTextNLEx("ab", -1, -1, 1, false, true, 0, TLMTag()));
+      ASSERT_EQ(Doc.GetItemCount(), 2);
+      EXPECT_EQ(Doc.GetItem(1)->ParaNo, 1);
+      EXPECT_EQ(Doc.GetItem(1)->ItemOptions.Contains(TLMItemOption::lmioUnicode), unicode);
+      EXPECT_EQ(Doc.GetItem(1)->ItemText, unicode ? U16(L"ab") : "ab");
+    }
+  }
+}
+
 TEST_F(PlainText, FilesThatCannotBeOpenedAnswerFalseOrRaiseTheOpenError) {
   const std::wstring missing = L"Z:\\no such folder\\x.txt";
   EXPECT_FALSE(Doc.LoadText(missing, 0, 0, false, 0));
