@@ -297,7 +297,15 @@ bool TCustomLMData::AddTextNLEx(const TLMRawByteString& s, int32_t StyleNo, int3
       if (end == segStart && !startPara) return;
       const TLMRawByteString seg = s.substr(segStart, end - segStart);
       const int32_t itemPara = startPara || pageBreak ? paraNo : -1;
-      if (Ansi && CodePage != 0 && unicodeStyle) {
+      // Bytes in a code page the caller names are read in it, also when the paragraph's
+      // default style they take is a Unicode one: its own code page would garble them.
+      const bool fromCodePage =
+          Ansi && CodePage != 0 &&
+          (unicodeStyle ||
+           (style && (StyleNo < 0 || StyleNo == LMDefaultParaTextStyle) &&
+            IsUnicodeTextStyle(GetActualStyleEx(LMDefaultParaTextStyle,
+                                                LandingParaNo(*this, itemPara)))));
+      if (fromCodePage) {
         const TLMRawByteString raw = AnsiToRawUnicode(CodePage, seg);
         if (keepTabs)
           AddRawTextItem(raw, StyleNo, itemPara, Tag);

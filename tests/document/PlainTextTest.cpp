@@ -175,6 +175,18 @@ TEST_F(PlainText, ConversionIntoUnicodeStyles) {
   // Code page 1251: byte C6 is U+0416.
   EXPECT_TRUE(Doc.AddTextNLEx("\xC6", 1, 0, 0, false, true, 1251, L"tag"));
   EXPECT_EQ(Dump(Doc), "1/0/8:\\u0416#tag");
+  // The code page given holds also where the text takes its paragraph's default style, in a
+  // paragraph it starts and in one it continues (the style's own code page is 1252's).
+  Sheet.GetParaStyles().Items(0)->SetDefStyleNo(1);
+  for (const int32_t firstPara : {0, -1}) {
+    SCOPED_TRACE(firstPara);
+    Doc.Clear();
+    Doc.AddNLR(U16(L"x"), LMDefaultParaTextStyle, 0);
+    EXPECT_TRUE(Doc.AddTextNLEx("\xC6", LMDefaultParaTextStyle, firstPara, 0, false, true, 1251,
+                                TLMTag()));
+    ASSERT_EQ(Doc.GetItemCount(), 2);
+    EXPECT_EQ(Doc.GetItem(1)->ItemText, U16(L"\x0416"));
+  }
 }
 
 // Text that continues a paragraph (first paragraph style -1) takes the encoding of the style it
