@@ -93,7 +93,7 @@ void TCustomLMInfo::ConvertToDifferentUnits(TLMStyleUnits) {
 bool TCustomLMInfo::IsEqualStyle(const TCustomLMInfo&) const { return false; }
 
 int32_t TCustomLMInfo::MapStyleNo(int32_t styleNo, const TLMIntegerList& mapping) {
-  if (styleNo >= mapping.Count()) throw EReadError("Invalid property value");
+  // A reference outside the source raises the list's index error.
   return mapping.Get(styleNo);
 }
 
