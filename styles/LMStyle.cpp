@@ -253,8 +253,8 @@ void TCustomLMInfos::ConvertToDifferentUnits(TLMStyleUnits newUnits) {
 }
 
 int TCustomLMInfos::FindDuplicate(int index) const {
-  if (Count() == 0 || index < 0 || index >= Count()) return -1;
-  const TCustomLMInfo& style = *Style(index);
+  if (Count() == 0) return -1;
+  const TCustomLMInfo& style = *Style(index);  // an index that is no style raises
   for (int j = 0; j < Count(); ++j)
     if (j != index && Style(j)->IsEqualStyle(style)) return j;
   return -1;

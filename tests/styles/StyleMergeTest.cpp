@@ -138,6 +138,8 @@ TEST(StyleMerge, DuplicatesAndNames) {
   AddSized(styles, 10)->SetStyleName(L"Three");
   EXPECT_EQ(styles.FindDuplicate(2), 0);
   EXPECT_EQ(styles.FindDuplicate(1), -1);
+  EXPECT_THROW(styles.FindDuplicate(3), EListError);
+  EXPECT_THROW(styles.FindDuplicate(-1), EListError);
   TStringList names;
   names.Assign(&styles);
   EXPECT_EQ(names.GetText(), L"One\r\nTwo\r\nThree\r\n");
