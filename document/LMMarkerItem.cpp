@@ -872,7 +872,8 @@ void TLMMarkerItemInfo::SaveHTMLSpecial(TStream& Stream, TLMMarkerItemInfo* Prev
 namespace {
 
 // Where a picture level's image goes in HTML: the document's handler first; with the default
-// action the bullets' image saver (one file for each image and back colour of the export).
+// action the bullets' image saver (one file for each image and back colour of the export),
+// which saves only an image the list has (index -1: none).
 std::wstring MarkerImageLocation(const TLMListLevel& level, int32_t index, TCustomLMData* doc,
                                  int32_t ItemNo, const std::wstring& Path,
                                  const std::wstring& ImgSavePrefix, int32_t& ImgSaveNo,
@@ -880,12 +881,11 @@ std::wstring MarkerImageLocation(const TLMListLevel& level, int32_t index, TCust
   std::wstring location;
   bool doDefault = true;
   doc->HTMLSaveImage(doc, ItemNo, Path, Color, location, doDefault);
-  if (doDefault) {
-    const bool isPicture = level.GetListType() == lmlstPicture;
+  const bool isPicture = level.GetListType() == lmlstPicture;
+  if (doDefault && (isPicture || index >= 0))
     GetHTMLBulletImageLocation(isPicture ? nullptr : level.GetImageList(), isPicture ? -1 : index,
                                isPicture ? LevelGraphic(level) : nullptr, location, doc, ItemNo,
                                Path, ImgSavePrefix, ImgSaveNo, Color, SaveOptions, Bullets);
-  }
   return location;
 }
 
@@ -943,15 +943,15 @@ void TLMMarkerItemInfo::SaveToHTML(TStream& Stream, TPersistent* LMData, int32_t
     const bool isPicture = type == lmlstPicture;
     TGraphic* g = isPicture ? LevelGraphic(*level) : nullptr;
     const int32_t index = isPicture ? -1 : MarkerImageIndex(*level, Counter);
-    // An image-list image that does not exist writes no tag (and asks no handler for one).
+    // An image-list image that does not exist is saved nowhere: it has a tag only where the
+    // document's handler gives it a location.
     const std::wstring location =
-        isPicture || index >= 0
-            ? MarkerImageLocation(*level, index, doc, ItemNo, Path, ImgSavePrefix, ImgSaveNo,
-                                  CurrentFileColor, SaveOptions, Bullets)
-            : std::wstring();
+        MarkerImageLocation(*level, index, doc, ItemNo, Path, ImgSavePrefix, ImgSaveNo,
+                            CurrentFileColor, SaveOptions, Bullets);
     TLMSaveOptions options = SaveOptions;
     const TSize size = PictureSize(*level);
-    if (isPicture && !g) options.Exclude(lmsoImageSizes);
+    // A size there is no picture or image list for is not written.
+    if (isPicture ? !g : !level->GetImageList()) options.Exclude(lmsoImageSizes);
     bool span = false;
     TLMAnsiString styleText;
     if (isPicture) {

@@ -122,16 +122,16 @@ class TDeleteKeys {
     D.Reformat_(Full, FWholeFirst, FWholeLast, ItemsAdded);
   }
   void ReformatInItem(bool Full) { D.Reformat_(Full, FFirst, FLast, 0); }
-  // The caret at an item position; with ApplyPara the joined paragraph takes the style of
-  // its first item.
+  // The caret at an item position; with ApplyPara the caret's paragraph takes the current
+  // paragraph style, which placing the caret took from the item at it (after a join, the
+  // second paragraph's first item when it still starts a line).
   void CaretTo(int32_t ItemNo, int32_t Offs, bool ApplyPara) {
     ItemNo = std::clamp(ItemNo, 0, D.GetItemCount() - 1);
     // The selection stays collapsed at the caret (its old draw items are gone).
     D.Deselect(nullptr, false);
     D.SetCaretToItemPos(ItemNo,
                         std::clamp(Offs, D.GetOffsBeforeItem(ItemNo), D.GetOffsAfterItem(ItemNo)));
-    if (ApplyPara)
-      D.ApplyParaStyle(Item(D.GetFirstParaItem(ItemNo))->ParaNo, lmscParaStyle, false, false);
+    if (ApplyPara) D.ApplyParaStyle(D.FCurParaStyleNo, lmscParaStyle, false, false);
   }
   int32_t Width(int32_t ItemNo) { return D.CalculateMinItemWidthPlusEx(ItemNo); }
   bool IsDelimiter(int32_t ItemNo, int32_t Index) {

@@ -136,9 +136,12 @@ TEST(FieldItems, RecordsReadBackAndBadTypesFailTheRead) {
   EXPECT_EQ(romanRecord.rfind("-208 7 ", 0), 0u) << romanRecord;
   EXPECT_EQ(plainRecord.rfind("-208 6 ", 0), 0u) << plainRecord;
 
+  // A field read from a file shows the text its record stores.
+  std::string storedRecord = plainRecord;
+  storedRecord.replace(storedRecord.find("\r\n{p}\r\n"), 7, "\r\nseven\r\n");
   lmftest::TTestLMFRoot doc(&sheet);
   ASSERT_TRUE(lmftest::ReadInto(
-      doc, lmftest::Bytes("-8 1 3 1\r\n" + plainRecord + romanRecord + save(count))));
+      doc, lmftest::Bytes("-8 1 3 1\r\n" + storedRecord + romanRecord + save(count))));
   ASSERT_EQ(doc.GetItemCount(), 3);
   auto* a = dynamic_cast<TLMPageNumberItemInfo*>(doc.GetItem(0));
   auto* b = dynamic_cast<TLMPageNumberItemInfo*>(doc.GetItem(1));
@@ -146,6 +149,7 @@ TEST(FieldItems, RecordsReadBackAndBadTypesFailTheRead) {
   ASSERT_NE(b, nullptr);
   EXPECT_NE(dynamic_cast<TLMPageCountItemInfo*>(doc.GetItem(2)), nullptr);
   EXPECT_EQ(a->NumberType, lmpntDefault);
+  EXPECT_EQ(a->GetText(), L"seven");
   EXPECT_EQ(b->NumberType, lmpntLowerRoman);
   EXPECT_EQ(b->GetText(), L"{p}");
   // The fields are print fields of the root.

@@ -212,6 +212,60 @@ TEST_F(LabelItem, Outputs) {
   EXPECT_EQ(label.AsText(0, &root.Data, {}, {}, false, true, 1252), std::string("{\0x\0}\0", 6));
 }
 
+// The field highlight: always, or for the current field of a focused viewer; never under a
+// selection.
+TEST_F(LabelItem, FieldHighlightRows) {
+  constexpr TColor highlight = 0x00FF00;
+  root.Style->SetFieldHighlightColor(highlight);
+  root.Style->GetTextStyles().Items(0)->SetColor(0);
+  using S = TLMItemDrawState;
+  const struct {
+    const char* Name;
+    TLMFieldHighlightType Type;
+    TLMItemDrawStates State;
+    bool Highlighted;
+  } rows[] = {
+      {"always", lmfhAlways, {}, true},
+      {"always, selected", lmfhAlways, {S::lmidsSelected}, false},
+      {"current, focused", lmfhCurrent, {S::lmidsCurrent, S::lmidsControlFocused}, true},
+      {"current, not focused", lmfhCurrent, {S::lmidsCurrent}, false},
+      {"not current, focused", lmfhCurrent, {S::lmidsControlFocused}, false},
+      {"current, focused, selected",
+       lmfhCurrent,
+       {S::lmidsCurrent, S::lmidsControlFocused, S::lmidsSelected},
+       false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Name);
+    root.Style->SetFieldHighlightType(row.Type);
+    TBitmap bmp(60, 30, TPixelFormat::pf24bit);
+    TCanvas& canvas = bmp.GetCanvas();
+    canvas.GetBrush().SetColor(clWhite);
+    canvas.FillRect(TRect(0, 0, 60, 30));
+    label.DrawLabelText(TRect(0, 0, 60, 30), canvas, row.State, nullptr, lmcmColor, L"iiii",
+                        &root.Data, false);
+    EXPECT_EQ((::GetPixel(canvas.GetHandle(), 55, 25) & 0xFFFFFF) == highlight, row.Highlighted);
+  }
+}
+
+// Formatted for a printer of 600 dpi the label measures its sizing text on the printer's
+// canvas, and a minimal width counts in the printer's pixels.
+TEST_F(LabelItem, FormattedForAPrinterItMeasuresOnThePrinterCanvas) {
+  TLMScreenAndDevice sad;
+  sad.ppixScreen = sad.ppiyScreen = 96;
+  sad.ppixDevice = sad.ppiyDevice = 600;
+  TBitmap bmp(10, 10, TPixelFormat::pf24bit);
+  for (const int32_t minWidth : {0, 100}) {
+    SCOPED_TRACE(minWidth);
+    label.SetMinWidth(root.Style->PixelsToUnits(minWidth));
+    TLMDrawLineInfo dli;
+    int32_t shift = 0, desc = 0;
+    label.OnDocWidthChange(1000, &dli, true, &bmp.GetCanvas(), &root.Data, &sad, shift, desc,
+                           false, false, false);
+    EXPECT_EQ(dli.Width, minWidth ? 625 : TextWidthOf(L"iiii"));
+  }
+}
+
 TEST_F(LabelItem, PrintingTextAndWidth) {
   EXPECT_EQ(label.GetTextForPrinting(&root.Data, nullptr, 3, 12), L"iiii");
   TBitmap bmp(10, 10, TPixelFormat::pf24bit);

@@ -391,10 +391,13 @@ TEST_F(TImageListMarker, TheCounterChoosesTheImage) {
   EXPECT_NE(Html().find("src=\"bullet.png\""), std::string::npos) << Html();
   EXPECT_TRUE(Marker->GetBoolValueEx(lmbpPrintToBMP, root.Style.get()));
   EXPECT_EQ(Marker->AsText(0, &root.Data, {}, {}, false, false, 0), "* ");
-  // Image 11 does not exist: nothing is drawn and no tag written.
+  // Image 11 does not exist: nothing is drawn and no image is saved for it, so no tag is
+  // written; the document's handler is still asked, and a location it gives has its tag.
   root.Data.SetListMarkerInfo(0, 0, 0, 10, -1, true);
   EXPECT_EQ(Marker->Counter, 10);
   EXPECT_EQ(Drawn(), static_cast<TColor>(0xFFFFFF));
+  EXPECT_EQ(Html(), "<img src=\"bullet.png\">\r\n");
+  root.Data.Settings().OnHTMLSaveImage = nullptr;
   EXPECT_EQ(Html(), "");
 }
 
@@ -706,15 +709,26 @@ TEST_F(MarkerTest, HtmlPictureMarkersAreWholeTags) {
               }),
               row.Html);
   }
-  // An image the list does not have: no tag, and in CSS mode the span alone.
+  // An image the list does not have is saved nowhere: the handler's location is its tag, and
+  // without a handler there is no tag (in CSS mode the span alone). The handler is asked for
+  // such an image as for any other; an image list that is not there gives no size either.
   Level(0, 1)->SetImageIndex(5);
+  const auto missing = [&](bool css, TLMSaveOptions options) {
+    return Written([&](TStream& s) {
+      int32_t no = 0;
+      imageMarker->SaveToHTML(s, &root.Data, 2, {}, {}, {}, no, clNone, options, css, nullptr,
+                              nullptr);
+    });
+  };
+  EXPECT_EQ(missing(false, asText), "<img src=\"b.png\">\r\n");
+  EXPECT_EQ(missing(true, asText), span + "<img src=\"b.png\">\r\n</span>");
+  EXPECT_EQ(missing(false, sized), "<img width=4 height=4 src=\"b.png\">\r\n");
+  Level(0, 1)->SetImageList(nullptr);
+  EXPECT_EQ(missing(false, sized), "<img src=\"b.png\">\r\n");
+  Level(0, 1)->SetImageList(&images);
+  root.Data.Settings().OnHTMLSaveImage = nullptr;
   for (const bool css : {false, true})
-    EXPECT_EQ(Written([&](TStream& s) {
-                int32_t no = 0;
-                imageMarker->SaveToHTML(s, &root.Data, 2, {}, {}, {}, no, clNone, asText, css,
-                                        nullptr, nullptr);
-              }),
-              css ? span + "</span>" : "");
+    EXPECT_EQ(missing(css, asText), css ? span + "</span>" : "");
 }
 
 TEST_F(MarkerTest, ListItemCssGivesIndentsAndTheBulletPicture) {

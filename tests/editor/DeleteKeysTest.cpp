@@ -303,6 +303,14 @@ TEST(DeleteKeys, TheEdgeCasesThroughTheKeyboard) {
        "abc@2/def#1@2^ghi@2^mno@2|jkl", 0, 4, 1},
       {"BackSpace joins it from its start", CentredThenBrokenLines, 1, 1, {Back},
        "abc@2/def#1@2^ghi@2^mno@2|jkl", 0, 4, 1},
+      // The caret stays before the second paragraph's first item, which now starts a line of
+      // the joined paragraph, and the whole paragraph is in the first one's style.
+      {"BackSpace joins a paragraph whose picture wraps to a line of its own",
+       [](TLMEditLMData& d) {
+         Text(d, L"abcdef", P0, CentredPara);
+         d.AddPictureExTag("pic", SmallPicture(270, 12), 0, lmvaBaseline, L"");
+       },
+       1, 0, {Back}, "abcdef@2/P@2", 1, 0, 1},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.Name);
