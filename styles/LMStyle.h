@@ -543,8 +543,7 @@ class TFontInfos : public TCustomLMInfos {
   bool HasInvalidItem() const { return FInvalidItem != nullptr; }
 
   // Searches for a style equal to style BaseStyle except for the attributes sought:
-  // BaseStyle itself first, then the others in index order; -1 when none. A BaseStyle outside
-  // the collection is compared as the fallback style, and never answered itself.
+  // BaseStyle itself first, then the others in index order; -1 when none.
   int FindStyleWithCharset(int baseStyle, TFontCharset charset) const;
   int FindStyleWithFontStyle(int baseStyle, TFontStyles value, TFontStyles mask) const;
   // Size in points; only styles with an even SizeDouble qualify.
@@ -563,10 +562,6 @@ class TFontInfos : public TCustomLMInfos {
 
  private:
   TFontInfo* Style(int index) const { return static_cast<TFontInfo*>(GetItem(index)); }
-  // The style the searches compare with: Items of BaseStyle.
-  const TFontInfo& SearchBase(int baseStyle) const {
-    return *const_cast<TFontInfos*>(this)->Items(baseStyle);
-  }
   std::unique_ptr<TErrFontInfo> FInvalidItem;
 };
 
