@@ -101,7 +101,9 @@ void TLMGraphicItemInfo::SaveToHTML(TStream& Stream, TPersistent* LMData, int32_
   attrs = attrs.empty() ? TLMAnsiString(" ") : " " + attrs + " ";
   WriteLMFText(Stream, "<img" + GetHTMLImageAlign(VAlign, SaveOptions, UseCSS) + attrs + "src=\"" +
                            UnicodeToSaveString(Slashed(location), SaveOptions, style) + "\"" +
-                           GetMoreImgAttributes(LMData, ItemNo, Path, SaveOptions, UseCSS) +
+                           UnicodeToSaveString(
+                               GetMoreImgAttributes(LMData, ItemNo, Path, SaveOptions, UseCSS),
+                               SaveOptions, style) +
                            GetXHTMLEmptyTagEnd(SaveOptions) + ">");
 }
 

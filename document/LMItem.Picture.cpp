@@ -715,8 +715,9 @@ void TLMGraphicItemInfo::SaveRTF(TStream& Stream, TPersistent* LMData, int32_t, 
   if (hidden) WriteLMFText(Stream, "}");
 }
 
-TLMAnsiString TLMGraphicItemInfo::GetMoreImgAttributes(TPersistent*, int32_t, const std::wstring&,
-                                                       TLMSaveOptions, bool) {
+TLMUnicodeString TLMGraphicItemInfo::GetMoreImgAttributes(TPersistent*, int32_t,
+                                                          const std::wstring&, TLMSaveOptions,
+                                                          bool) {
   return {};
 }
 

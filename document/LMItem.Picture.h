@@ -134,8 +134,9 @@ class TLMGraphicItemInfo : public TLMRectItemInfo {
   // The drawing, the picture added to the package as "img<n>.<ext>" (bitmaps as PNG).
   void SaveOOXML(TStream& Stream, TPersistent* LMData, int32_t ItemNo,
                  TLMDocXSavingData* SavingData, bool HiddenParent) override;
-  // Extra attributes of the HTML image tag, for descendants; empty.
-  virtual TLMAnsiString GetMoreImgAttributes(TPersistent* LMData, int32_t ItemNo,
+  // Extra attributes of the HTML image tag, for descendants; empty. The tag writer converts
+  // them to the page's encoding, as it does the source.
+  virtual TLMUnicodeString GetMoreImgAttributes(TPersistent* LMData, int32_t ItemNo,
                                              const std::wstring& Path, TLMSaveOptions SaveOptions,
                                              bool UseCSS);
 

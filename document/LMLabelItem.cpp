@@ -15,6 +15,7 @@
 #include "foundation/LMFuncs.Units.h"
 #include "foundation/LMUni.Markup.h"
 #include "foundation/LMUni.h"
+#include "styles/LMFuncs.GraphicInterface.h"
 #include "styles/LMGrIn.h"
 
 namespace lectara {
@@ -186,9 +187,18 @@ int32_t TLMLabelItemInfo::GetMinWidth(const TLMScreenAndDevice* sad, TCanvas*, T
 int32_t TLMLabelItemInfo::GetFinalPrintingWidth(TCanvas* Canvas, TLMDrawLineInfo* dli,
                                                 TPersistent* LMData, int32_t PageNo,
                                                 int32_t PageCount) {
+  // The minimal width counts in the pixels of the device the text is measured for, as when the
+  // label was formatted for it: in screen pixels a printed field would shrink to a fraction of
+  // the width it was laid out with.
+  TLMStyle* style = GetLMStyle();
+  TLMScreenAndDevice sad;
+  if (style && Canvas && PixelsPerInchOverride <= 0)
+    FillScreenAndDevice(sad, *Canvas, style->GetGraphicInterface());
+  const bool device = sad.ppixScreen > 0 && sad.ppixDevice > 0;
   int32_t w = 0, h = 0, yoffs = 0, desc = 0;
-  MeasureText(w, h, yoffs, desc, CanUseCustomPPIOf(LMData), true, LMData,
+  MeasureText(w, h, yoffs, desc, CanUseCustomPPIOf(LMData), !device, LMData,
               GetTextForPrinting(LMData, dli, PageNo, PageCount), Canvas);
+  if (device && FMinWidth > 0) w = std::max(w, style->GetAsDevicePixelsX(FMinWidth, &sad));
   return w;
 }
 

@@ -1327,10 +1327,11 @@ void TLMMarkerList::LoadFromStream(TStream& Stream, TPersistent* LMData, bool In
   if (IncludeSize) ReadInt(Stream);
   ReadInt(Stream);
   const int32_t count = ReadInt(Stream);
-  // The count comes from the file: the records must be there before anything is reserved.
-  const int64_t left = Stream.GetSize() - Stream.GetPosition();
-  if (count < 0 || static_cast<int64_t>(count) * RecordSize > left) ShortMarkerList();
-  SetCapacity(count);
+  if (count < 0) ShortMarkerList();
+  // The count comes from the file: room is made only for the records that are there. A record
+  // the stream lacks raises the read error, the markers read before it staying in the list.
+  const int64_t left = std::max<int64_t>(Stream.GetSize() - Stream.GetPosition(), 0);
+  SetCapacity(static_cast<int32_t>(std::min<int64_t>(count, left / RecordSize)));
   for (int32_t i = 0; i < count; ++i) {
     uint8_t record[RecordSize];
     Stream.ReadBuffer(record, RecordSize);

@@ -18,8 +18,9 @@ TLMAnsiString RawUnicodeToHTML(const TLMRawByteString& RawText, bool NoEscape,
       if (NoEscape) {
         out.push_back(static_cast<char>(c));
       } else if (c == L'&' || c == L'<' || c == L'>') {
+        // Only a character copied as it is ends a run of spaces: after "a &" the next space
+        // is still the second of a run and is written as "&nbsp;".
         out += CharToHTMLEntity(c);
-        afterSpace = false;
       } else if (c == L' ') {
         if (afterSpace || (i + 1 == text.size() && LastSpaceAsNbsp)) {
           out += "&nbsp;";

@@ -3,6 +3,7 @@
 
 #include <atomic>
 
+#include "foundation/LMUni.h"
 #include "styles/LMWinGrIn.h"
 
 namespace lectara {
@@ -123,8 +124,8 @@ namespace lectara {
 TSize GetRawTextExtent(const TLMRawByteString& Text, TCanvas& Canvas, TLMItemOptions ItemOptions,
                        TLMGraphicInterface& GraphicInterface, bool BiDi) {
   const bool unicode = ItemOptions.Contains(TLMItemOption::lmioUnicode);
-  const int length = static_cast<int>(unicode ? Text.size() / 2 : Text.size());
-  return GraphicInterface.TextSize(Canvas, Text.data(), length, unicode, BiDi);
+  return GraphicInterface.TextSize(Canvas, Text.data(), RawTextLength(Text, ItemOptions), unicode,
+                                   BiDi);
 }
 
 }  // namespace lectara

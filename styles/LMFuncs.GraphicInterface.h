@@ -47,8 +47,8 @@ void DrawLineBetweenRects(int Left1, int Top1, int Width1, int Height1, int Left
                           TLMGraphicInterface& GraphicInterface);
 
 // The size of raw item text (UTF-16 code units when ItemOptions hold lmioUnicode, else 8-bit
-// characters) measured through the graphic interface; an odd last byte of UTF-16 text is
-// not measured.
+// characters) measured through the graphic interface; UTF-16 text of an odd byte count
+// raises ELumetraError "Can't perform Unicode operation".
 TSize GetRawTextExtent(const TLMRawByteString& Text, TCanvas& Canvas, TLMItemOptions ItemOptions,
                        TLMGraphicInterface& GraphicInterface, bool BiDi);
 

@@ -802,22 +802,25 @@ TEST_F(MarkerTest, DamagedBodiesRaiseTheReadErrorWithNothingLargeReserved) {
   struct TRow {
     const char* name;
     std::string bytes;
+    int32_t read;  // the markers whose records are there, which stay in the list
   };
-  const TRow rows[] = {{"negative count", body(-1, 0)},
-                       {"huge count", body(0x7FFFFFFF, 2)},
-                       {"one record short", body(3, 2)},
-                       {"no count", std::string(6, '\0')},
-                       {"empty", ""}};
+  const TRow rows[] = {{"negative count", body(-1, 0), 0},
+                       {"huge count", body(0x7FFFFFFF, 2), 2},
+                       {"one record short", body(3, 2), 2},
+                       {"no count", std::string(6, '\0'), 0},
+                       {"empty", "", 0}};
   for (const TRow& row : rows) {
     TLMMarkerList list;
     EXPECT_THROW(list.LoadBinary(row.bytes, &root.Data), EReadError) << row.name;
-    EXPECT_EQ(list.Count(), 0) << row.name;
+    EXPECT_EQ(list.Count(), row.read) << row.name;
     EXPECT_LT(list.Capacity(), 16) << row.name;
+    list.FreeMarkers();
   }
   TLMMarkerList list;
   EXPECT_THROW(list.LoadText("00000000zz", &root.Data), EReadError);
   EXPECT_THROW(list.LoadText("000", &root.Data), EReadError);
-  // Every cut of a valid body either reads or raises the read error, leaving nothing behind.
+  // Every cut of a valid body either reads or raises the read error, keeping the markers whose
+  // records are whole.
   AddList({lmlstDecimal});
   for (int i = 0; i < 3; ++i) AddMarker(0, i % 2);
   const std::string valid = Written([&](TStream& s) { Markers()->SaveToStream(s, 3, false); });
@@ -827,6 +830,7 @@ TEST_F(MarkerTest, DamagedBodiesRaiseTheReadErrorWithNothingLargeReserved) {
       EXPECT_THROW(cut.LoadBinary(valid.substr(0, n), &root.Data), EReadError) << n;
     else
       EXPECT_NO_THROW(cut.LoadBinary(valid, &root.Data));
+    EXPECT_EQ(cut.Count(), n < 8 ? 0 : static_cast<int32_t>((n - 8) / 17)) << n;
     cut.FreeMarkers();
   }
 }

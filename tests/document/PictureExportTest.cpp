@@ -85,6 +85,32 @@ TEST(PictureExport, HtmlSpacingIsOneLengthInPixels) {
             "<img  hspace=1 vspace=1 src=\"dir/p1\">");
 }
 
+// A descendant's extra attributes are text of the page like the source: written in its encoding.
+class TAttributedPicture : public TLMGraphicItemInfo {
+ public:
+  using TLMGraphicItemInfo::TLMGraphicItemInfo;
+  TLMUnicodeString GetMoreImgAttributes(TPersistent*, int32_t, const std::wstring&, TLMSaveOptions,
+                                        bool) override {
+    return L" data-caption=\"\u00E9t\u00E9 \u20AC\"";
+  }
+};
+
+TEST(PictureExport, ExtraAttributesInThePagesEncoding) {
+  TPictureRoot root;
+  root.Style->SetDefCodePage(1252);
+  TAttributedPicture pic(&root, Picture(10, 8), lmvaBaseline);
+  pic.Spacing = 0;
+  int32_t no = 0;
+  const auto html = [&](TLMSaveOptions options) {
+    return Written([&](TStream& s) {
+      pic.SaveToHTML(s, &root, 0, {}, L"", L"img", no, clWhite, options, false, nullptr, nullptr);
+    });
+  };
+  EXPECT_EQ(html(TLMSaveOptions{lmsoUTF8}),
+            "<img src=\"dir/p1\" data-caption=\"\xC3\xA9t\xC3\xA9 \xE2\x82\xAC\">");
+  EXPECT_EQ(html({}), "<img src=\"dir/p2\" data-caption=\"\xE9t\xE9 \x80\">");
+}
+
 TEST(PictureExport, DocxInlineAndAnchoredDrawings) {
   TPictureRoot root;
   TLMGraphicItemInfo first(&root, Picture(16, 16), lmvaBaseline);

@@ -549,6 +549,33 @@ TEST(ItemProperties, TheItemSaysWhatLayoutAPropertyChangeNeeds) {
   EXPECT_EQ(f.Data().UndoList->Count(), 1);
 }
 
+// Hidden items have no place in the layout: showing one again lays it out, in a paragraph of
+// its own, after text and alone in the document (the item's own paragraph alone would not, as
+// the item has no lines to start from), and hiding it takes its place away.
+TEST(ItemProperties, ShowingAHiddenItemLaysItOut) {
+  for (const bool alone : {false, true}) {
+    for (const bool inText : {false, true}) {
+      SCOPED_TRACE(std::string(alone ? "alone" : "after text") + (inText ? ", in text" : ""));
+      TEditFixture f;
+      TLMEditLMData& d = f.Data();
+      if (!alone) d.AddNL(L"first line", 0, 0);
+      const int32_t item = d.GetItemCount();
+      d.AddPictureExTag("pic", SmallPicture(24, 40), 0, lmvaBaseline, L"");
+      if (inText) d.AddNL(L" text", 0, -1);
+      static_cast<TLMNonTextItemInfo*>(d.GetItem(item))->Hidden = true;
+      f.Format();
+      ASSERT_LT(d.GetItem(item)->DrawItemNo, 0);
+      const int32_t hiddenHeight = d.DocumentHeight;
+      f.Editor->SetItemExtraIntPropertyEd(item, lmepHidden, 0, true);
+      ASSERT_GE(d.GetItem(item)->DrawItemNo, 0);
+      EXPECT_EQ(d.DrawItems->Get(d.GetItem(item)->DrawItemNo)->ItemNo, item);
+      EXPECT_GT(d.DocumentHeight, hiddenHeight);
+      f.Editor->SetItemExtraIntPropertyEd(item, lmepHidden, 1, true);
+      EXPECT_EQ(d.DocumentHeight, hiddenHeight);
+    }
+  }
+}
+
 // Counts the layout passes of its document: whole ones and those of a few paragraphs.
 class TCountingData : public TLMEditLMData {
  public:

@@ -98,8 +98,9 @@ TEST(Escape, RawUnicodeToHTML) {
       {L"a   b", false, false, "a &nbsp; b", "a &nbsp; b"},
       {L"a ", false, true, "a&nbsp;", "a&nbsp;"},
       {L"x<y&\x00A0", false, false, "x&lt;y&amp;&nbsp;", "x&lt;y&amp;&nbsp;"},
-      // A space after an escaped character is a plain one again.
-      {L"a & < b", false, false, "a &amp; &lt; b", "a &amp; &lt; b"},
+      // 8-bit: an escaped character does not end a run of spaces; UTF-8: a space follows the
+      // code unit before it.
+      {L"a & < b", false, false, "a &amp;&nbsp;&lt; b", "a &amp; &lt; b"},
       {L"\x20AC\xD83D\xDE00", false, false, "&#8364;&#128512;",
        "\xE2\x82\xAC\xF0\x9F\x98\x80"},
       // Halves without their partners, at the end, before a letter and reversed.

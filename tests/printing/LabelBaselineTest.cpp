@@ -42,5 +42,29 @@ TEST_F(LabelBaseline, MarkersLabelsAndPageNumbersPrintOnTheirLinesBaseline) {
   }
 }
 
+// A field's minimal width on paper is the one it was laid out with: in printer pixels, also
+// after the page's pass that gives each field the width of its page's text.
+TEST_F(LabelBaseline, AFieldKeepsItsMinimalWidthInPrinterPixels) {
+  Doc().AddNL(L"A", 0, 0);
+  auto* field = new TLMPageNumberItemInfo(&Doc(), lmpntDecimal, 0);
+  field->SetMinWidth(Style->PixelsToUnits(100));
+  field->SetAlignment(TAlignment::taCenter);
+  Doc().AddItem(L"", field);
+  field->SetSameAsPrev(true);
+  Doc().AddNL(L"B", 0, -1);
+  ASSERT_EQ(Job->PaginateJob(), 1);
+  ASSERT_EQ(Data().DrawItems->Count(), 3);
+  const TLMDrawLineInfo* drawn = Data().DrawItems->Get(1);
+  EXPECT_EQ(drawn->Width, MulDiv(100, Dpi, 96));
+  EXPECT_EQ(Data().DrawItems->Get(2)->Left, drawn->Left + drawn->Width);
+  // The number stands in the middle of that width.
+  Job->Print(L"Field", 1, false);
+  const std::vector<TRec> recs = RecordsOf(Page(0));
+  const TRec* number = FindText(recs, L"1");
+  const TRec* a = FindText(recs, L"A");
+  ASSERT_TRUE(number && a);
+  EXPECT_GT(number->Pt.x - a->Pt.x - drawn->Left, drawn->Width / 3);
+}
+
 }  // namespace
 }  // namespace lectara::jobtest

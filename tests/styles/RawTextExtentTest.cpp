@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "RecordingGraphicInterface.h"
+#include "foundation/LMStr.h"
 #include "foundation/LMUni.h"
 #include "styles/LMFuncs.GraphicInterface.h"
 
@@ -24,13 +25,16 @@ TEST(RawTextExtent, CountsCharactersByTheItemsEncoding) {
       {TLMRawByteString("abc"), {}, 30},
       {TLMRawByteString("w"), {}, 25},
       {UnicodeStringToRawBytes(L"wa"), unicode, 35},
-      {UnicodeStringToRawBytes(L"wa") + TLMRawByteString("x"), unicode, 35},  // odd last byte
       {TLMRawByteString(), unicode, 0},
   };
   for (const auto& c : cases) {
     const TSize size = GetRawTextExtent(c.Text, bitmap.GetCanvas(), c.Options, gi, false);
     EXPECT_EQ(size.cx, c.Width) << c.Text.size();
   }
+  // UTF-16 text with an odd byte count has no character count: the Unicode error, as from
+  // every count of such text.
+  const TLMRawByteString odd = UnicodeStringToRawBytes(L"wa") + TLMRawByteString("x");
+  EXPECT_THROW(GetRawTextExtent(odd, bitmap.GetCanvas(), unicode, gi, false), ELumetraError);
 }
 
 }  // namespace

@@ -367,7 +367,9 @@ def main():
             check("two\u00a0 spaces" in text, name, "runs of spaces", text)
             if name.startswith("faults-css"):
                 check("\u03b1" in text, name, "Symbol's alpha", text)
-            check("\U0001F600\ufffd & < > \"" in text, name, "characters and markup", text)
+            # 8-bit HTML writes a space after a space and an escaped character as "&nbsp;".
+            check("\U0001F600\ufffd & < > \"" in text.replace("\u00a0", " "), name,
+                  "characters and markup", text)
     for name in TABLES:
         if name in results:
             check_tables(results[name])
