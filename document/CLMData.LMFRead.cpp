@@ -344,7 +344,9 @@ void TLMFReader::Start(TStream& stream, int32_t& index) {
     PrevCP = Data.FindCheckpointBeforeItem(Index);
   }
 
-  const bool outermost = LMFReadDepth <= 1 && !Data.State.Contains(lmstLoadingAsSubDoc);
+  // A block inside an item keeps the warnings of the read it belongs to; any other read, a
+  // named extra document's (a header's own viewer) among them, starts with none of its own.
+  const bool outermost = !Data.State.Contains(lmstLoadingAsSubDoc);
   if (outermost) Data.SetLMFWarnings(TLMFWarnings());
 
   if (AllowReplaceStyles) {
@@ -409,6 +411,7 @@ void TLMFReader::Run(TStream& stream, int32_t& index) {
     }
     if (ReportsProgress) ReportProgress();
   }
+  ReachedEnd = true;
   const bool complete = ReadState == rstHeader;
   Complete();
   if (!complete) Fail();
@@ -560,8 +563,7 @@ void TLMFReader::Finish(bool succeeded, bool asSubDoc) {
   PendingCP = nullptr;
   Header.Item.reset();
 
-  const bool outermost =
-      !asSubDoc && LMFReadDepth <= 1 && !Data.State.Contains(lmstLoadingAsSubDoc);
+  const bool outermost = !asSubDoc && !Data.State.Contains(lmstLoadingAsSubDoc);
   try {
     if (outermost && Header.StyleTemplates && Data.UseStyleTemplates() &&
         Data.StyleTemplateInsertMode() != lmstimIgnoreSourceStyleTemplates)
@@ -1179,6 +1181,9 @@ bool TCustomLMData::ReadLMFBody(TStream& Stream, int32_t& Index, int32_t ParaNo,
   const TLMFLoadScope load;
   TNestedReadScope nested;
   bool succeeded = false;
+  // A read that ends at the end of its data, complete or not, says so in Reading; one broken
+  // off by a fatal problem leaves it True.
+  bool broken = true;
   // Reads nest only through sub-document blocks and extra documents, which stop at the
   // limit themselves; this is the last guard of the stack.
   if (LMFReadDepth <= LMFMaxNestedReads + 1) {
@@ -1189,12 +1194,15 @@ bool TCustomLMData::ReadLMFBody(TStream& Stream, int32_t& Index, int32_t ParaNo,
     try {
       reader.Run(Stream, Index);
       succeeded = true;
+      broken = false;
     } catch (...) {
       succeeded = false;
+      // Only the check of the last record fails a read that got to the end of its data.
+      broken = !reader.ReachedEnd || reader.ReadState == rstHeader;
     }
     reader.Finish(succeeded, AsSubDoc);
   }
-  Reading = false;
+  if (!broken) Reading = false;
   return succeeded;
 }
 

@@ -163,6 +163,9 @@ class TLMFReader {
   void Run(TStream& stream, int32_t& index);
   // Steps 12 to 14; never raises.
   void Finish(bool succeeded, bool asSubDoc);
+  // Run got to the end of the data: a failure from here on is the last record's check (or
+  // one of the last steps).
+  bool ReachedEnd = false;
 
   // ---- State shared with the section importer ----
   TCustomLMData& Data;

@@ -5,6 +5,7 @@
 #include "editor/LMEdit.h"
 #include "editor/LMELMData.h"
 #include "foundation/LMUni.h"
+#include "layout/LMMarksLock.h"
 #include "platform/ActnList.h"
 #include "viewer/LMPopup.h"
 
@@ -31,8 +32,10 @@ bool MisspellingPlace(TLMEditLMData& Data, int32_t& ItemNo, int32_t& Offs) {
 // The misspelled word there: its first character and length (1-based).
 bool FindMisspelling(TLMEditLMData& Data, int32_t& ItemNo, int32_t& Start, int32_t& Length) {
   int32_t offs = 0;
-  return MisspellingPlace(Data, ItemNo, offs) &&
-         Data.GetItem(ItemNo)->GetMisspelling(offs, Start, Length);
+  if (!MisspellingPlace(Data, ItemNo, offs)) return false;
+  // The thread frees an item's marks when it starts checking the item again.
+  const auto marks = LockLiveSpellingMarks(&Data);
+  return Data.GetItem(ItemNo)->GetMisspelling(offs, Start, Length);
 }
 
 }  // namespace

@@ -49,12 +49,13 @@ TCustomLumetraEdit::TCustomLumetraEdit(TComponent* AOwner, const TLMDocumentData
 
 TCustomLumetraEdit::~TCustomLumetraEdit() {
   Destroying();
+  // The thread reads the document, a cell's items through the cell's open editor too: it ends
+  // before the closing below moves them back and frees that editor.
+  ClearLiveSpellingResults();
   // A cell's editor closes while this editor is whole: closing, it gives its items back and
   // hands its undo steps to this editor, which the viewer's teardown would no longer know as
   // an editor (a table in the cell would keep naming its freed editor).
   DestroyInplace();
-  // The thread reads the document, which the teardown below starts to take apart.
-  ClearLiveSpellingResults();
   // The system may hold the drop target longer: it forgets this editor first.
   if (FDropTarget) {
     if (HandleAllocated()) ::RevokeDragDrop(GetHandle());

@@ -30,6 +30,30 @@ void FocusSilently(TWinControl* Control, TCustomLMData* Root) {
   });
   ::SetFocus(Control->GetHandle());
 }
+
+// The live-spelling thread reads a cell's items through the cell's editor while one is open.
+// While they move between the two and the editor's document goes, the thread waits outside
+// the document, as for an edit, and a thread that was checking goes on afterwards.
+class TSpellingPause {
+ public:
+  explicit TSpellingPause(TLMWordEnumThread* Thread)
+      : FThread(Thread && !Thread->IsSuspended() ? Thread : nullptr) {
+    if (FThread) FThread->Stop(false, false);
+  }
+  ~TSpellingPause() {
+    if (!FThread) return;
+    try {
+      FThread->ContinueCheck();
+    } catch (...) {
+      // The check goes on with the next change.
+    }
+  }
+  TSpellingPause(const TSpellingPause&) = delete;
+  TSpellingPause& operator=(const TSpellingPause&) = delete;
+
+ private:
+  TLMWordEnumThread* const FThread;
+};
 }  // namespace
 
 // ---- The editor's document ----
@@ -312,6 +336,7 @@ TLMTableInplaceEdit::TLMTableInplaceEdit()
 TLMTableInplaceEdit::~TLMTableInplaceEdit() {
   FClosing = true;
   try {
+    const TSpellingPause pause(GetRootWordEnumThread());
     TWinControl* parent = GetParent();
     const bool focusBack = !FClearing && dynamic_cast<TCustomLumetra*>(parent) &&
                            ((HandleAllocated() && Focused()) || (parent && parent->Focused()));
@@ -1088,6 +1113,7 @@ TWinControl* TInplaceEditors::Open(TLMTableItemInfo& Table, int32_t ItemNo, int3
   TCustomLumetra* ownerControl = owner->Control();
   TCustomLumetraEdit* ownerEditor = owner->Editor();
   TCustomLMData* root = owner->GetAbsoluteRootData();
+  const TSpellingPause pause(ownerControl ? ownerControl->GetRootWordEnumThread() : nullptr);
   const int32_t extra = cell->GetExtraVOffs();
   const bool buildJumps = How.BuildJumps || (ownerEditor && ownerEditor->GetReadOnly());
   auto* editor = new TLMTableInplaceEdit();

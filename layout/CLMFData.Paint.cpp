@@ -466,8 +466,7 @@ void TCustomLMFormattedData::PaintTo(TCanvas& Canvas, TRect AClipRect, bool Stri
     }
   }
   if (UseWordPainters && !PrintMode) {
-    const std::unique_lock<std::mutex> marks =
-        LMLockLiveSpellingMarks ? LMLockLiveSpellingMarks(this) : std::unique_lock<std::mutex>();
+    const std::unique_lock<std::mutex> marks = LockLiveSpellingMarks(this);
     painter.PaintWordPainters();
   }
   if (!PrintMode) PaintEndCheckpoint(S);

@@ -14,4 +14,9 @@ class TCustomLMData;
 using TLMLiveSpellingMarksLock = std::unique_lock<std::mutex> (*)(TCustomLMData* Data);
 extern TLMLiveSpellingMarksLock LMLockLiveSpellingMarks;
 
+// The hook's lock, or none while the hook is not set.
+inline std::unique_lock<std::mutex> LockLiveSpellingMarks(TCustomLMData* Data) {
+  return LMLockLiveSpellingMarks ? LMLockLiveSpellingMarks(Data) : std::unique_lock<std::mutex>();
+}
+
 }  // namespace lectara

@@ -63,11 +63,9 @@ void TLMStyle::SaveCSSToStream(TStream& stream, TLMSaveCSSOptions options) const
     TLMAnsiString rule = "a.lmts" + n + ":hover {";
     if ((fromScratch && hoverColor != clNone) ||
         (base && EffectiveHoverColor(base->GetHoverColor()) != hoverColor))
-      // A hover colour taken back to none leaves the link's own colour.
-      rule +=
-          " color: " +
-          (hoverColor == clNone ? TLMAnsiString("inherit") : ColorToHTMLStrA(hoverColor, false)) +
-          ";";
+      // A hover colour taken back to none writes no value: browsers drop the declaration and
+      // the link keeps its own colour ("inherit" would give it its paragraph's).
+      rule += " color: " + ColorToHTMLStrA(hoverColor, false) + ";";
     if ((fromScratch && style.GetHoverBackColor() != clNone) ||
         (base && base->GetHoverBackColor() != style.GetHoverBackColor()))
       rule += " background-color: " + ColorToCSSStr(style.GetHoverBackColor()) + ";";

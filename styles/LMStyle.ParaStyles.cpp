@@ -254,9 +254,10 @@ void TParaInfo::Assign(const TPersistent* source) {
 
 void TParaInfo::DefineProperties(TFiler& filer) {
   TCustomLMParaInfo::DefineProperties(filer);
+  // A damaged set reads with the same message as a text style's.
   style_props::DefineModifiedProps(filer, ModifiedProperties,
                                    !ModifiedProperties.Empty() && TemplateInfoStreamed(),
-                                   L"ModifiedProps (paragraph)");
+                                   L"ModifiedProps (text)");
 }
 
 void TParaInfo::Reset() {

@@ -1,5 +1,6 @@
 // The viewer's side of live spelling: starting and ending the thread, and telling it of edits.
 #include "document/LMItem.h"
+#include "layout/LMMarksLock.h"
 #include "viewer/Lumetra.h"
 #include "viewer/LumetraLMData.h"
 
@@ -130,14 +131,19 @@ void TCustomLumetra::LiveSpellingCheckCurrentItem() {
 void TCustomLumetra::LiveSpellingValidateWord(const std::wstring& AWord) {
   if (!LMData) return;
   int32_t changed = 0;
-  LMData->EnumItems(
-      [&AWord](TCustomLMData* Data, int32_t ItemNo, int32_t& Changed, const std::wstring&,
-               bool&) {
-        TCustomLMItemInfo* item = Data->GetItem(ItemNo);
-        if (item->StyleNo >= 0 && item->ValidateMisspelledWord(Data->GetItemTextW(ItemNo), AWord))
-          Changed = 1;
-      },
-      changed, std::wstring());
+  {
+    // The thread reads the marks while it rechecks an item: it waits while they go.
+    const auto marks = LockLiveSpellingMarks(LMData.get());
+    LMData->EnumItems(
+        [&AWord](TCustomLMData* Data, int32_t ItemNo, int32_t& Changed, const std::wstring&,
+                 bool&) {
+          TCustomLMItemInfo* item = Data->GetItem(ItemNo);
+          if (item->StyleNo >= 0 &&
+              item->ValidateMisspelledWord(Data->GetItemTextW(ItemNo), AWord))
+            Changed = 1;
+        },
+        changed, std::wstring());
+  }
   if (changed && HandleAllocated()) InvalidateWithInplaceEditors();
 }
 

@@ -301,17 +301,30 @@ TEST_F(LMFRead, UnknownTextStylesFollowTheOption) {
   EXPECT_EQ(Doc.Warnings, TLMFWarnings{lmfwConvUnknownStyles});
 }
 
-TEST_F(LMFRead, ReadingEndsFalseOnEveryExit) {
-  for (const char* bytes : {"0 1 0 0 0 0\r\nx\r\n", "0 x\r\n", "0 3 0 0 0 0\r\nx\r\n"}) {
+// Reading is False after a read that got to the end of its data, whole or cut off inside its
+// last record; a fatal problem (a damaged header) breaks the read off and leaves it True.
+TEST_F(LMFRead, ReadingStaysTrueOnlyAfterAReadBrokenOff) {
+  const struct {
+    const char* Bytes;
+    bool Answer;
+    bool Reading;
+  } rows[] = {
+      {"0 1 0 0 0 0\r\nx\r\n", true, false},
+      {"0 3 0 0 0 0\r\nx\r\n", false, false},
+      {"0 1 0 0 0 0\r\nx\r\n0 x\r\n", false, true},
+  };
+  for (const auto& row : rows) {
     TMemoryStream stream;
-    stream.WriteBuffer(bytes, static_cast<int64_t>(std::string_view(bytes).size()));
+    stream.WriteBuffer(row.Bytes, static_cast<int64_t>(std::string_view(row.Bytes).size()));
     stream.SetPosition(0);
     int32_t index = 0, inserted = -1;
-    bool reading = true, fullReformat = true;
+    bool reading = !row.Reading, fullReformat = true;
     TColor color = clNone;
-    Doc.ReadLMFBody(stream, index, -1, true, false, false, color, nullptr, nullptr, inserted,
-                    reading, fullReformat, false, nullptr, nullptr);
-    EXPECT_FALSE(reading) << bytes;
+    EXPECT_EQ(Doc.ReadLMFBody(stream, index, -1, true, false, false, color, nullptr, nullptr,
+                              inserted, reading, fullReformat, false, nullptr, nullptr),
+              row.Answer)
+        << row.Bytes;
+    EXPECT_EQ(reading, row.Reading) << row.Bytes;
   }
 }
 

@@ -230,6 +230,27 @@ TEST_F(LMFSections, NamedExtraDocuments) {
   EXPECT_EQ(Dump(Doc), "0/0/0:a | 2/0/0:b");
 }
 
+// A header's or footer's viewer document read from its section is a read of its own: it
+// starts without the warnings of its last read and is told of the style templates it was read
+// with, as the document that holds the section is.
+TEST_F(LMFSections, ANamedExtraDocumentsReadStartsItsOwnWarningsAndTellsItsTemplates) {
+  TTestLMFRoot extra(&Sheet);
+  Doc.ExtraDocuments.AddObject(L"header", &extra);
+  Doc.UseTemplates = true;
+  extra.UseTemplates = true;
+  extra.Warnings = TLMFWarnings{lmfwConvUnits, lmfwInvalidPicture};
+  TLMStyleTemplateCollection file(nullptr);
+  file.Add()->SetName(L"Normal");
+  const std::string templates = "-9 2 0 0 0 0 10\r\nsheet\r\n" + CollectionHex(file) + "\r\n";
+  const std::string inner = Version + "0 1 0 0 0 0\r\ninside\r\n";
+  ASSERT_TRUE(Read(Version + templates + "-9 2 0 0 0 0 8\r\nheader\r\n" + BytesToHex(inner) +
+                   "\r\n" + Items));
+  EXPECT_EQ(Dump(extra), "0/0/0:inside");
+  EXPECT_EQ(extra.Warnings, TLMFWarnings());
+  EXPECT_EQ(Doc.TemplatesChanged, 1);
+  EXPECT_EQ(extra.TemplatesChanged, 1);
+}
+
 TEST_F(LMFSections, StyleTemplates) {
   Doc.UseTemplates = true;
   TLMStyleTemplateCollection file(nullptr);

@@ -322,5 +322,153 @@ TEST(LiveSpellingEdit, AWindowPaintedWhileTheThreadReplacesMarksReadsNoFreedOne)
   }
 }
 
+
+// A document whose words are mostly in one table: the thread spends its pass in the cells.
+void FillTableDocument(TSpellEditor& f, int32_t Rows, int32_t Cols, int32_t Lines,
+                       TLMTableItemInfo*& Table) {
+  f.Data().AddNL(L"start", TEditorFixture::Plain, 0);
+  Table = new TLMTableItemInfo(Rows, Cols, &f.Data());
+  for (int32_t r = 0; r < Rows; ++r)
+    for (int32_t c = 0; c < Cols; ++c) {
+      TLMTableCellData* cell = Table->GetCells(r, c);
+      cell->Clear();
+      for (int32_t line = 0; line < Lines; ++line)
+        cell->AddNL(L"teh qiuck brwon fox jmups oevr the lzay dgo", TEditorFixture::Plain, 0);
+    }
+  f.Data().AddItem(L"", Table);
+  f.Data().AddNL(L"end", TEditorFixture::Plain, 0);
+}
+
+// Every item of the document and its cells is checked afresh from the start, at once.
+void CheckAllAgain(TSpellEditor& f) {
+  TLMWordEnumThread* thread = f.Editor->GetWordEnumThread();
+  thread->Stop(true, false);
+  int32_t unused = 0;
+  f.Data().EnumItems(
+      [](TCustomLMData* Data, int32_t ItemNo, int32_t&, const std::wstring&, bool&) {
+        Data->GetItem(ItemNo)->ItemState.Exclude(TLMItemState::lmisSpellChecked);
+      },
+      unused, std::wstring());
+  f.Editor->LaterSetBackLiveSpellingTo(&f.Data(), 0, 0);
+  thread->ContinueCheckWithoutResuming();
+  thread->DoContinueCheck();
+}
+
+// The thread reads a cell's items through the cell's editor while one is open; opening and
+// closing it moves them and frees the editor's document. The thread is out of the cell
+// meanwhile (a freed read faults under the page heap, LECTARA_PAGE_HEAP=1).
+TEST(LiveSpellingEdit, ACellsEditorOpenedAndClosedWhileTheThreadChecksReadsNoFreedItem) {
+  TSpellEditor f;
+  f.Recorder.OddIsWrong = true;
+  TLMTableItemInfo* table = nullptr;
+  FillTableDocument(f, 2, 2, 6, table);
+  f.Focus();
+  f.Start();
+  ASSERT_TRUE(f.WaitQuiet());
+  TLMWordEnumThread* thread = f.Editor->GetWordEnumThread();
+  for (int pass = 1; pass <= 6; ++pass) {
+    CheckAllAgain(f);
+    for (int step = 0; step < 40 && !thread->IsSuspended(); ++step) {
+      TThread::CheckSynchronize(0);
+      if (step % 3 == 2)
+        f.Editor->DestroyInplace();
+      else
+        table->EditCell(step % 2, (step / 2) % 2);
+    }
+    f.Editor->DestroyInplace();
+    ASSERT_TRUE(f.WaitQuiet()) << pass;
+    f.ExpectMarksOfAFreshCheck("pass " + std::to_string(pass));
+  }
+}
+
+// An editor destroyed while a cell's editor is open and the thread checks that cell: the
+// thread ends before the cell gets its items back and its editor goes.
+TEST(LiveSpellingEdit, AnEditorDestroyedWithACellsEditorOpenEndsTheThreadFirst) {
+  TSpellEditor f;
+  TLMTableItemInfo* table = nullptr;
+  FillTableDocument(f, 1, 1, 60, table);
+  f.Focus();
+  f.Editor->Format();
+  table->EditCell(0, 0);
+  ASSERT_NE(f.Editor->GetInplaceEditor(), nullptr);
+  TCustomLumetraEdit* editor = f.Editor.get();
+  int ended = 0;
+  bool threadAtEndEdit = true;
+  table->OnCellEndEdit = [&](TLMTableItemInfo*, int32_t, int32_t, bool) {
+    ++ended;
+    threadAtEndEdit = editor->GetWordEnumThread() != nullptr;
+  };
+  f.Start();
+  // "start", then the cell's words.
+  while (f.Recorder.Calls.load() < 40) ::SwitchToThread();
+  f.Editor.reset();
+  EXPECT_EQ(ended, 1);
+  EXPECT_FALSE(threadAtEndEdit);
+}
+
+std::wstring RepeatedWord(const std::wstring& Word, int Count) {
+  std::wstring text;
+  for (int i = 0; i < Count; ++i) text += Word + L" ";
+  return text;
+}
+
+// The misspelled word at the caret is looked up while the thread starts on its item again,
+// which frees the item's marks first: the lookup reads no freed mark (page heap).
+TEST(LiveSpellingEdit, TheMisspellingAtTheCaretIsReadWhileTheThreadReplacesTheMarks) {
+  TSpellEditor f;
+  f.Recorder.Wrong = {L"teh"};
+  f.Data().AddNL(RepeatedWord(L"teh", 300), TEditorFixture::Plain, 0);
+  f.Focus();
+  f.Start();
+  ASSERT_TRUE(f.WaitQuiet());
+  ASSERT_EQ(test::MarksOf(*f.Data().GetItem(0)).size(), 300u);
+  f.Data().SetCaretToItemPos(0, 1);
+  TLMWordEnumThread* thread = f.Editor->GetWordEnumThread();
+  for (int pass = 1; pass <= 6; ++pass) {
+    thread->Stop(true, false);
+    f.Data().GetItem(0)->ItemState.Exclude(TLMItemState::lmisSpellChecked);
+    f.Editor->LaterSetBackLiveSpellingTo(&f.Data(), 0, 0);
+    thread->ContinueCheckWithoutResuming();
+    thread->DoContinueCheck();
+    // The thread clears the item's marks as it starts on it, and then waits to mark its first
+    // word until the wait below serves it.
+    std::wstring word;
+    int32_t style = -1;
+    for (int look = 0; look < 100; ++look) {
+      f.Editor->GetCurrentMisspelling(false, word, style);
+      TPoint p{0, 0};
+      f.Editor->AdjustPopupMenuPos(p);
+    }
+    ASSERT_TRUE(f.WaitQuiet()) << pass;
+    EXPECT_EQ(test::MarksOf(*f.Data().GetItem(0)).size(), 300u) << pass;
+  }
+}
+
+// A word the user accepts loses its marks everywhere while the thread rechecks an item, reading
+// which of its words are marked: it reads no freed mark (page heap), and the accepted word
+// ends without marks.
+TEST(LiveSpellingEdit, AWordValidatedWhileTheThreadRechecksLeavesNoFreedMarkToRead) {
+  TSpellEditor f;
+  f.Data().AddNL(RepeatedWord(L"teh", 300), TEditorFixture::Plain, 0);
+  f.Focus();
+  f.Start();
+  ASSERT_TRUE(f.WaitQuiet());
+  TLMWordEnumThread* thread = f.Editor->GetWordEnumThread();
+  TCustomLMItemInfo* item = f.Data().GetItem(0);
+  const std::wstring text = f.Data().GetItemTextW(0);
+  for (int pass = 1; pass <= 10; ++pass) {
+    thread->Stop(true, false);
+    // Marked as a check with "teh" wrong would leave it; the user then accepts the word.
+    for (const auto& [span, word] : test::SplitWords(text, f.Data().GetDelimiters()))
+      item->AddMisspelling(span.first, span.second);
+    thread->RecheckItem(&f.Data(), 0);
+    thread->ContinueCheckWithoutResuming();
+    thread->DoContinueCheck();
+    f.Editor->LiveSpellingValidateWord(L"teh");
+    ASSERT_TRUE(f.WaitQuiet()) << pass;
+    EXPECT_EQ(test::MarksOf(*item), std::set<TSpan>{}) << pass;
+  }
+}
+
 }  // namespace
 }  // namespace lectara::edittest

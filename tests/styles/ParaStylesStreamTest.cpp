@@ -201,7 +201,7 @@ TEST(ParaStylesStream, ModifiedPropsSkipsUnknownNamesAndRejectsNonSets) {
     Read(styles, OneItem({Str("ModifiedProps"), {2, 5}}));
     FAIL();
   } catch (const ELumetraError& e) {
-    EXPECT_STREQ(e.what(), "Invalid value of property ModifiedProps (paragraph)");
+    EXPECT_STREQ(e.what(), "Invalid value of property ModifiedProps (text)");
   }
 }
 

@@ -93,6 +93,20 @@ TEST_F(StyleSheetCSS, HoverRules) {
       << css;
 }
 
+// Against a base link style with a hover colour, a style without one writes the colour
+// declaration with an empty value, which browsers drop: the link keeps its own colour when
+// hovered. Any value ("inherit" among them) would recolour it.
+TEST_F(StyleSheetCSS, HoverColourTakenBackToNoneHasNoValue) {
+  TFontInfos& styles = FSheet.GetTextStyles();
+  styles.Items(4)->SetHoverColor(clRed);
+  styles.Items(5)->SetBaseStyleNo(4);
+  styles.Items(5)->SetHoverBackColor(clYellow);
+  const std::string css = SheetCSS(FSheet, {lmcssOnlyDifference});
+  EXPECT_NE(css.find("}\r\na.lmts5:hover { color: ; background-color: #ffff00; }\r\n"),
+            std::string::npos)
+      << css;
+}
+
 TEST_F(StyleSheetCSS, CommentsFollowEncoding) {
   FSheet.GetTextStyles().Items(1)->SetStyleName(L"\u00DCber");
   FSheet.GetTextStyles().Items(3)->SetStandard(false);
