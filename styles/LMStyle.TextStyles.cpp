@@ -427,6 +427,14 @@ TClass TErrFontInfo::StaticClass() {
 
 // ---- TFontInfos ----
 
+namespace {
+// The style a search compares with: Items of BaseStyle, the fallback style for an index that
+// is no style (FindStyle never answers such an index).
+const TFontInfo& SearchBase(const TFontInfos& styles, int baseStyle) {
+  return *const_cast<TFontInfos&>(styles).Items(baseStyle);
+}
+}  // namespace
+
 TClass TFontInfos::StaticClass() {
   static const TMetaClass meta = TMetaClass::Make<TFontInfos, TCustomLMInfos>("TFontInfos");
   return &meta;
@@ -472,12 +480,8 @@ void TFontInfos::SetInvalidItem(const TFontInfo* value) {
   if (value != invalid) invalid->Assign(value);
 }
 
-// The searches that compare with style BaseStyle answer -1 for a BaseStyle outside the
-// collection: there is nothing to be equal to.
-
 int TFontInfos::FindStyleWithCharset(int baseStyle, TFontCharset charset) const {
-  if (baseStyle < 0 || baseStyle >= Count()) return -1;
-  const TFontInfo& base = *Style(baseStyle);
+  const TFontInfo& base = SearchBase(*this, baseStyle);
   return FindStyle<TFontInfo>(baseStyle, [&](const TFontInfo& c) {
     return c.GetCharset() == charset && !c.GetUnicode() &&
            base.IsEqual(c, {lmfiCharset, lmfiUnicode});
@@ -485,8 +489,7 @@ int TFontInfos::FindStyleWithCharset(int baseStyle, TFontCharset charset) const 
 }
 
 int TFontInfos::FindStyleWithFontStyle(int baseStyle, TFontStyles value, TFontStyles mask) const {
-  if (baseStyle < 0 || baseStyle >= Count()) return -1;
-  const TFontInfo& base = *Style(baseStyle);
+  const TFontInfo& base = SearchBase(*this, baseStyle);
   TLMFontInfoProperties ignore;
   for (size_t i = 0; i < std::size(StyleBits); ++i)
     if (mask.Contains(StyleBits[i])) ignore.Include(StyleBitProps[i]);
@@ -498,8 +501,7 @@ int TFontInfos::FindStyleWithFontStyle(int baseStyle, TFontStyles value, TFontSt
 }
 
 int TFontInfos::FindStyleWithFontSize(int baseStyle, int32_t size) const {
-  if (baseStyle < 0 || baseStyle >= Count()) return -1;
-  const TFontInfo& base = *Style(baseStyle);
+  const TFontInfo& base = SearchBase(*this, baseStyle);
   return FindStyle<TFontInfo>(baseStyle, [&](const TFontInfo& c) {
     return c.GetSizeDouble() / 2 == size && c.GetSizeDouble() % 2 == 0 &&
            base.IsEqual(c, {lmfiSize});
@@ -507,8 +509,7 @@ int TFontInfos::FindStyleWithFontSize(int baseStyle, int32_t size) const {
 }
 
 int TFontInfos::FindStyleWithColor(int baseStyle, TColor color, TColor backColor) const {
-  if (baseStyle < 0 || baseStyle >= Count()) return -1;
-  const TFontInfo& base = *Style(baseStyle);
+  const TFontInfo& base = SearchBase(*this, baseStyle);
   return FindStyle<TFontInfo>(baseStyle, [&](const TFontInfo& c) {
     return c.GetColor() == color && c.GetBackColor() == backColor &&
            base.IsEqual(c, {lmfiColor, lmfiBackColor});
@@ -516,16 +517,14 @@ int TFontInfos::FindStyleWithColor(int baseStyle, TColor color, TColor backColor
 }
 
 int TFontInfos::FindStyleWithFontName(int baseStyle, const std::wstring& fontName) const {
-  if (baseStyle < 0 || baseStyle >= Count()) return -1;
-  const TFontInfo& base = *Style(baseStyle);
+  const TFontInfo& base = SearchBase(*this, baseStyle);
   return FindStyle<TFontInfo>(baseStyle, [&](const TFontInfo& c) {
     return c.GetFontName() == fontName && base.IsEqual(c, {lmfiFontName});
   });
 }
 
 int TFontInfos::FindStyleWithFont(int baseStyle, const TFont& font) const {
-  if (baseStyle < 0 || baseStyle >= Count()) return -1;
-  const TFontInfo& base = *Style(baseStyle);
+  const TFontInfo& base = SearchBase(*this, baseStyle);
   const int32_t size = font.GetSize();
   return FindStyle<TFontInfo>(baseStyle, [&](const TFontInfo& c) {
     return c.GetSizeDouble() / 2 == size && c.GetSizeDouble() % 2 == 0 &&

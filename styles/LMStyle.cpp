@@ -93,7 +93,7 @@ void TCustomLMInfo::ConvertToDifferentUnits(TLMStyleUnits) {
 bool TCustomLMInfo::IsEqualStyle(const TCustomLMInfo&) const { return false; }
 
 int32_t TCustomLMInfo::MapStyleNo(int32_t styleNo, const TLMIntegerList& mapping) {
-  if (styleNo >= mapping.Count()) throw EReadError("Invalid property value");
+  // A reference outside the source raises the list's index error.
   return mapping.Get(styleNo);
 }
 
@@ -253,8 +253,8 @@ void TCustomLMInfos::ConvertToDifferentUnits(TLMStyleUnits newUnits) {
 }
 
 int TCustomLMInfos::FindDuplicate(int index) const {
-  if (Count() == 0 || index < 0 || index >= Count()) return -1;
-  const TCustomLMInfo& style = *Style(index);
+  if (Count() == 0) return -1;
+  const TCustomLMInfo& style = *Style(index);  // an index that is no style raises
   for (int j = 0; j < Count(); ++j)
     if (j != index && Style(j)->IsEqualStyle(style)) return j;
   return -1;

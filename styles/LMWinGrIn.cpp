@@ -83,6 +83,24 @@ void DoubleByteTextExtentExPoint(HDC DC, UINT CodePage, const char* Str, int Len
       for (int b = charStart[u]; b < charEnd[u]; ++b) PCoords[b] = coords[u];
 }
 
+// A placement that classifies no character (Wine's leaves the classes as they were given)
+// would enter right-to-left characters at their left edge: the characters' own bidirectional
+// types give the class then.
+void ClassifyRightToLeft(TCanvas& Canvas, const void* Str, int Length, bool Unicode,
+                         std::vector<char>& Classes) {
+  std::vector<WORD> types(static_cast<size_t>(Length), 0);
+  const LCID locale = MakeLocaleForLanguage(CharsetToLanguage(Canvas.GetFont().GetCharset()));
+  const BOOL done =
+      Unicode ? ::GetStringTypeExW(locale, CT_CTYPE2, static_cast<const wchar_t*>(Str), Length,
+                                   types.data())
+              : ::GetStringTypeExA(locale, CT_CTYPE2, static_cast<const char*>(Str), Length,
+                                   types.data());
+  if (!done) return;
+  for (int k = 0; k < Length; ++k)
+    if (types[static_cast<size_t>(k)] == C2_RIGHTTOLEFT)
+      Classes[static_cast<size_t>(k)] = GCPCLASS_HEBREW;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -844,6 +862,8 @@ bool TLMWinGraphicInterface::GetCaretPositionsBiDi(TCanvas& Canvas, const void* 
   arrays.Count = Length;
   if (DoGetCharacterPlacement(Canvas, Str, Length, Unicode, arrays).cy <= 0) return false;
   if (!OrderWithin(order.data(), Length, Length)) return false;
+  if (std::all_of(classes.begin(), classes.end(), [](char c) { return c == 0; }))
+    ClassifyRightToLeft(Canvas, Str, Length, Unicode, classes);
   if (extra.Extra() != 0) ApplyCharExtraToDX(nullptr, Length, Unicode, dx.data(), extra.Extra());
   const auto* text = static_cast<const wchar_t*>(Str);
   for (size_t k = 0; k < n; ++k) {

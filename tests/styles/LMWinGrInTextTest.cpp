@@ -345,6 +345,28 @@ TEST_F(WinCaretTest, PlacedCaretsGiveTheSoftHyphenNoWidth) {
   EXPECT_EQ(pcp[4], DeviceWidth(L"abc"));
 }
 
+// A right-to-left character is entered at its right edge: the caret before it stands at its
+// advance, the one after it at its left edge.
+TEST_F(WinCaretTest, RightToLeftCharactersAreEnteredAtTheirRightEdge) {
+  TLMWinGraphicInterface gi;
+  const std::wstring alef = L"\u05D0", bet = L"\u05D1";
+  const int wa = gi.TextSizeBasic(FCanvas, alef.data(), 1, true, false).cx;
+  const int wb = gi.TextSizeBasic(FCanvas, bet.data(), 1, true, false).cx;
+  ASSERT_GT(wa, 0);
+  std::vector<int32_t> one(2, -7);
+  EXPECT_TRUE(gi.GetCaretPositions(FCanvas, alef.data(), 1, 0, 0, true, true, one.data(), -1, -1));
+  EXPECT_EQ(one, (std::vector<int32_t>{wa, 0}));
+  // Shown bet first: the text starts at the right end and ends at the left one, the caret
+  // between the letters between them.
+  const std::wstring both = alef + bet;
+  std::vector<int32_t> two(3, -7);
+  EXPECT_TRUE(gi.GetCaretPositions(FCanvas, both.data(), 2, 0, 0, true, true, two.data(), -1, -1));
+  EXPECT_EQ(two[0], wa + wb);
+  EXPECT_EQ(two[2], 0);
+  EXPECT_GT(two[1], 0);
+  EXPECT_LT(two[1], wa + wb);
+}
+
 TEST_F(WinCaretTest, ExpandableCharactersAndTheOutermostOne) {
   TLMWinGraphicInterface gi;
   struct Row {

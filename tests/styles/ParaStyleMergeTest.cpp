@@ -102,7 +102,7 @@ TEST(ParaStyleMerge, AppendRemapsParagraphAndTextStyleReferences) {
   EXPECT_EQ(own2.Items(1)->GetDefStyleNo(), 1);
 }
 
-TEST(ParaStyleMerge, ReferencesOutsideTheSourceAreReadErrors) {
+TEST(ParaStyleMerge, ReferencesOutsideTheSourceAreListIndexErrors) {
   TLMIntegerList textMapping;
   textMapping.Add(0);
   enum TBad { NextPara, DefStyle };
@@ -116,7 +116,7 @@ TEST(ParaStyleMerge, ReferencesOutsideTheSourceAreReadErrors) {
       else
         s->SetDefStyleNo(3);
       TLMIntegerList mapping;
-      EXPECT_THROW(own.MergeWith(source, mode, mapping, &textMapping, nullptr), EReadError);
+      EXPECT_THROW(own.MergeWith(source, mode, mapping, &textMapping, nullptr), EListError);
     }
   }
 }

@@ -91,7 +91,7 @@ TEST(StyleMerge, AppendRemapsReferencesAndTellsTheDocument) {
   EXPECT_FALSE(own.Items(1)->GetStandard());
 }
 
-TEST(StyleMerge, ReferencesOutsideTheSourceAreReadErrors) {
+TEST(StyleMerge, ReferencesOutsideTheSourceAreListIndexErrors) {
   for (bool viaNext : {false, true}) {
     for (TLMStyleMergeMode mode : {lms_merge_Append, lms_merge_SmartMerge}) {
       TFontInfos own(TFontInfo::StaticClass(), nullptr);
@@ -103,7 +103,7 @@ TEST(StyleMerge, ReferencesOutsideTheSourceAreReadErrors) {
       else
         bad->SetBaseStyleNo(2);
       TLMIntegerList mapping;
-      EXPECT_THROW(own.MergeWith(source, mode, mapping, nullptr, nullptr), EReadError);
+      EXPECT_THROW(own.MergeWith(source, mode, mapping, nullptr, nullptr), EListError);
     }
   }
 }
@@ -138,6 +138,8 @@ TEST(StyleMerge, DuplicatesAndNames) {
   AddSized(styles, 10)->SetStyleName(L"Three");
   EXPECT_EQ(styles.FindDuplicate(2), 0);
   EXPECT_EQ(styles.FindDuplicate(1), -1);
+  EXPECT_THROW(styles.FindDuplicate(3), EListError);
+  EXPECT_THROW(styles.FindDuplicate(-1), EListError);
   TStringList names;
   names.Assign(&styles);
   EXPECT_EQ(names.GetText(), L"One\r\nTwo\r\nThree\r\n");

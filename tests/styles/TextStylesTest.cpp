@@ -212,7 +212,13 @@ TEST(TextStyles, Searches) {
   EXPECT_EQ(styles.FindStyleWithFontName(0, L"TAHOMA"), -1);
   EXPECT_EQ(styles.FindStyleWithCharset(0, 204), 6);
   EXPECT_EQ(styles.FindStyleWithCharset(0, 1), -1);  // style 0 is a Unicode style
+  // A base outside the collection is the fallback style, white on red: only colours found
+  // by the search itself make a style like it.
   EXPECT_EQ(styles.FindStyleWithFontSize(99, 10), -1);
+  EXPECT_EQ(styles.FindStyleWithColor(99, clWindowText, clNone), 0);
+  EXPECT_EQ(styles.FindStyleWithColor(-1, 0x0000FF, 0xFFFFFF), 4);
+  // The fallback style has those colours, but an index that is no style is never an answer.
+  EXPECT_EQ(styles.FindStyleWithColor(99, 0xFFFFFF, 0x0000FF), -1);
 
   TFontInfos other(TFontInfo::StaticClass(), nullptr);
   TFontInfo* wanted = other.AddFont(L"Tahoma", 10, 0x0000FF, clNone, {TFontStyle::fsBold});
