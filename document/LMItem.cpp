@@ -1,6 +1,7 @@
 // The item base class: its fields, paragraph options, base behaviours, cloning, word
 // painters, style renumbering; and the checkpoint, style-cleaning and page-part companions.
 #include "document/LMItem.h"
+#include "document/LMItem.Marks.h"
 
 #include <algorithm>
 #include <atomic>
@@ -607,13 +608,16 @@ void TCustomLMItemInfo::SetWordPaintList(std::unique_ptr<TLMWordPainterList> Val
   FreeEmptyRareFields();
 }
 
-void TCustomLMItemInfo::ClearLiveSpellingResult() {
-  ItemState.Exclude(TLMItemState::lmisSpellChecked);
-  TLMWordPainterList* const list = GetWordPaintList();
+void DeleteMisspellingMarks(TCustomLMItemInfo& Item) {
+  Item.ItemState.Exclude(TLMItemState::lmisSpellChecked);
+  TLMWordPainterList* const list = Item.GetWordPaintList();
   if (!list) return;
   for (int i = list->Count() - 1; i >= 0; --i)
-    if (dynamic_cast<TLMWordMisspellPainter*>(list->GetPainter(i)))
-      list->Delete(i);
+    if (dynamic_cast<TLMWordMisspellPainter*>(list->GetPainter(i))) list->Delete(i);
+}
+
+void TCustomLMItemInfo::ClearLiveSpellingResult() {
+  DeleteMisspellingMarks(*this);
   FreeEmptyWordPaintList();
 }
 

@@ -7,7 +7,7 @@
 
 #include "document/CLMData.h"
 #include "document/LMItem.h"
-#include "document/LMItem.Layout.h"
+#include "document/LMItem.Marks.h"
 #include "foundation/LMFuncs.Paths.h"
 #include "layout/LMMarksLock.h"
 #include "layout/CLMFData.h"
@@ -24,17 +24,6 @@ namespace {
 bool IsApostrophe(wchar_t ch) { return ch == L'\'' || ch == L'\x2019'; }
 
 TCustomLMData* AsData(TPersistent* P) { return dynamic_cast<TCustomLMData*>(P); }
-
-// On the thread: the item's result is cleared, its marks freed. The emptied list stays with the
-// item: freeing it would take the item's rare fields out of the table from which the GUI thread
-// reads the item's checkpoint, tag and hint while it paints.
-void ClearResultOnThread(TCustomLMItemInfo& Item) {
-  Item.ItemState.Exclude(TLMItemState::lmisSpellChecked);
-  TLMWordPainterList* const list = Item.GetWordPaintList();
-  if (!list) return;
-  for (int i = list->Count() - 1; i >= 0; --i)
-    if (dynamic_cast<TLMWordMisspellPainter*>(list->GetPainter(i))) list->Delete(i);
-}
 
 }  // namespace
 
@@ -522,10 +511,10 @@ void TLMWordEnumThread::SetUpItem(TCustomLMData* Data, int32_t ItemNo) {
            (LooksLikeURL(CurText) || LooksLikeEmail(CurText));
   }
   if (skip) {
-    ClearResultOnThread(*item);
+    DeleteMisspellingMarks(*item);
     CurText.clear();
   } else if (!CheckUnchecked) {
-    ClearResultOnThread(*item);
+    DeleteMisspellingMarks(*item);
   }
   CurTextPtr = 0;
   CurItemCheckStarted = true;
